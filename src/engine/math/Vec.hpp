@@ -16,9 +16,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y); }
@@ -32,7 +44,9 @@ struct Vec2 {
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec3 {
     float x = 0.f;
@@ -51,9 +65,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -61,6 +90,8 @@ struct Vec3 {
     static constexpr Vec3 One() { return {1.f, 1.f, 1.f}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 }  // namespace pk

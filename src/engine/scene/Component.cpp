@@ -9,10 +9,16 @@
 
 namespace pk {
 
-Component::~Component() { StopAllRoutines(); }
+Component::~Component() {
+    StopAllRoutines();
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy();
@@ -38,7 +44,8 @@ void Component::SetEnabled(bool on) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!routine.valid()) return {};
     if (!owner_ || !owner_->activeInHierarchy()) {
-        LogWarning("a routine cannot start on the inactive object " + (owner_ ? owner_->name() : std::string("?")));
+        LogWarning("a routine cannot start on the inactive object " +
+                   (owner_ ? owner_->name() : std::string("?")));
         return {};
     }
     auto state = std::make_shared<detail::RoutineState>();
@@ -49,9 +56,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     state->owner = this;
     state->ownerLife = lifetime();
     state->startFrame = Time::frameCount();
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](auto& w) { return w.expired(); }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](auto& w) { return w.expired(); }),
+        routines_.end());
     routines_.push_back(state);
     state->Resume();
     if (!state->Finished()) owner_->scene().AddRoutine(state);

@@ -20,7 +20,7 @@ class Scene;
 //   OnDisable  each time it stops being live and enabled
 //   OnDestroy  once, when destroyed (only if it was awoken)
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -40,7 +40,7 @@ public:
     RoutineHandle& StartRoutine(RoutineHandle& purpose, Routine routine);
     void StopAllRoutines();
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -49,7 +49,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

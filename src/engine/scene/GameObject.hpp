@@ -18,7 +18,7 @@ class Scene;
 // A named object of the scene with a transform, children and components. Objects are created by
 // the scene (Scene::CreateObject, Instantiate) and owned by their parent or by the scene.
 class GameObject : public Object {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
 
@@ -94,7 +94,7 @@ public:
 
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 

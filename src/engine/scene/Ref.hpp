@@ -12,7 +12,7 @@ struct Lifetime {
 
 // Base of everything that lives in the scene and can be destroyed.
 class Object {
-public:
+  public:
     Object() : lifetime_(std::make_shared<Lifetime>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -21,19 +21,19 @@ public:
     bool IsAlive() const { return lifetime_->alive; }
     const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
 
-protected:
+  protected:
     void MarkDead() { lifetime_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Lifetime> lifetime_;
 };
 
 // A reference to a scene object or component that knows when its target is gone.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                      // NOLINT
     Ref(T* p) : ptr_(p), life_(p ? p->lifetime() : nullptr) {}  // NOLINT
     template <class U>
     Ref(const Ref<U>& o) : ptr_(o.ptr_), life_(o.life_) {}  // NOLINT
@@ -48,7 +48,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* ptr_ = nullptr;

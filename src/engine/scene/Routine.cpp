@@ -13,9 +13,12 @@ constexpr double kTimeSlack = 1e-5;
 
 bool RoutineState::ReadyToResume() const {
     switch (wait) {
-        case Wait::Frame: return true;
-        case Wait::Until: return Time::time() + kTimeSlack >= resumeAt;
-        case Wait::Condition: return !condition || condition();
+        case Wait::Frame:
+            return true;
+        case Wait::Until:
+            return Time::time() + kTimeSlack >= resumeAt;
+        case Wait::Condition:
+            return !condition || condition();
     }
     return true;
 }

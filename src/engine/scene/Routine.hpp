@@ -54,7 +54,7 @@ struct RoutineState {
 // It does nothing until a component starts it (Component::StartRoutine) or another routine awaits
 // it (co_await Fade(0.3f)), which runs the child at once and resumes the parent when it ends.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
@@ -115,7 +115,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{h_}; }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -149,7 +149,7 @@ struct WaitUntil {
 // handle first stops the one it holds (Component::StartRoutine), so the newest request wins, and
 // two operations that share a handle cancel each other.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s) : state_(std::move(s)) {}
 
@@ -160,7 +160,7 @@ public:
         state_.reset();
     }
 
-private:
+  private:
     std::shared_ptr<detail::RoutineState> state_;
 };
 

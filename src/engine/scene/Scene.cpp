@@ -23,7 +23,9 @@ Scene::~Scene() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Scene* Scene::Current() { return gCurrent; }
+Scene* Scene::Current() {
+    return gCurrent;
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(this, std::move(name));
@@ -78,7 +80,8 @@ GameObject* Scene::Find(const std::string& path) const {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         GameObject* next = nullptr;
         if (!cur) {
             for (auto& r : roots_)
@@ -143,9 +146,9 @@ void Scene::RunRoutines() {
         if (s->startFrame == frame || !s->ReadyToResume()) continue;
         s->Resume();
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](auto& s) { return s->Finished(); }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->Finished(); }),
+        routines_.end());
 }
 
 void Scene::FlushDestroyed() {

@@ -15,7 +15,7 @@ namespace pk {
 // Frame order, fixed: pointer events to interface controls, Update of live components in creation
 // order, LateUpdate, each routine advanced once, deferred destruction. Rendering follows, outside.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -65,7 +65,7 @@ public:
 
     std::size_t routineCount() const { return routines_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

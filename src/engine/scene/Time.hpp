@@ -7,7 +7,7 @@ namespace pk {
 // The frame clock every component reads. There is one scene at a time, so the clock is global,
 // like the engine's own: the scene advances it once per frame before any handler runs.
 class Time {
-public:
+  public:
     // Seconds of game time since the previous frame (scaled, capped for stalled frames).
     static float deltaTime() { return deltaTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
@@ -38,7 +38,7 @@ public:
     static void Advance(float realSeconds);
     static void Reset();
 
-private:
+  private:
     static inline float deltaTime_ = 0.f;
     static inline float unscaledDeltaTime_ = 0.f;
     static inline double time_ = 0.0;

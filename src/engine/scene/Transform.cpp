@@ -98,7 +98,11 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Vec2 Transform::right() const { return WorldMatrix().ApplyVector({1.f, 0.f}).Normalized(); }
-Vec2 Transform::up() const { return WorldMatrix().ApplyVector({0.f, 1.f}).Normalized(); }
+Vec2 Transform::right() const {
+    return WorldMatrix().ApplyVector({1.f, 0.f}).Normalized();
+}
+Vec2 Transform::up() const {
+    return WorldMatrix().ApplyVector({0.f, 1.f}).Normalized();
+}
 
 }  // namespace pk

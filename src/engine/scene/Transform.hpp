@@ -13,14 +13,16 @@ struct Affine2D {
 
     static Affine2D TRS(Vec3 t, float degrees, Vec3 s);
     Affine2D operator*(const Affine2D& o) const;
-    Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
+    Vec3 Apply(Vec3 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz};
+    }
     Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     Affine2D Inverse() const;
 };
 
 // Position, rotation about z (degrees) and scale of an object relative to its parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     Vec3 localPosition;
@@ -45,7 +47,7 @@ public:
     Vec2 right() const;
     Vec2 up() const;
 
-private:
+  private:
     GameObject* owner_;
 };
 

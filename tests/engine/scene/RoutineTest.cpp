@@ -40,7 +40,7 @@ struct Recorder : Component {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Time::SetFixedFrameTime(true, kDt); }
     void TearDown() override { Time::SetFixedFrameTime(false); }
     void Frames(int n) {
