@@ -31,6 +31,11 @@ struct RoutineState {
     bool done = false;
     bool stopped = false;
 
+    RoutineState() = default;
+    RoutineState(const RoutineState&) = delete;
+    RoutineState& operator=(const RoutineState&) = delete;
+    ~RoutineState() { DestroyFrames(); }
+
     bool Finished() const { return done || stopped; }
     bool ReadyToResume() const;
     // Runs the chain up to its next suspension; cleans up when it finishes or was stopped inside.
