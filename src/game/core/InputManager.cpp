@@ -1,0 +1,13 @@
+#include "game/core/InputManager.hpp"
+
+namespace pk {
+
+void InputManager::Enable() {
+    enabled_ = true;
+}
+
+void InputManager::Disable() {
+    enabled_ = false;
+}
+
+}  // namespace pk
