@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Color.hpp"
+#include "engine/math/Vec.hpp"
+#include "engine/scene/Component.hpp"
+
+namespace pk {
+
+struct IntSize {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const IntSize&) const = default;
+};
+
+// Where the picture at the reference resolution lands in the window: the largest whole-number
+// scale that fits (a fractional one below 1 when the window is smaller than the picture),
+// centred, with bars on the sides left over.
+struct Letterbox {
+    float scale = 1.f;
+    int offsetX = 0;  // left bar width, in window pixels
+    int offsetY = 0;  // top bar height
+    int width = 0;    // size of the scaled picture
+    int height = 0;
+
+    static Letterbox Fit(int screenW, int screenH, IntSize reference);
+};
+
+// An orthographic camera drawing into the pixel-perfect render target. It looks along +z at the
+// plane z = 0 from its object's position; 100 pixels per world unit, so a portrait view of
+// 270 x 480 pixels shows 2.7 x 4.8 units. Cameras draw in order of `depth`, each clearing first
+// when `clear` is set, and each draws the renderers whose layer is in its `cullingMask`.
+class Camera : public Component {
+  public:
+    Camera();
+    ~Camera() override;
+
+    float pixelsPerUnit = 100.f;
+    IntSize referencePortrait{270, 480};
+    IntSize referenceLandscape{480, 270};
+    int depth = 0;
+    std::uint32_t cullingMask = ~0u;
+    bool clear = true;
+    Color backgroundColor = Color::Black();
+    // The camera the screen is read through (pointer conversion); the first live one wins.
+    bool isMain = true;
+
+    // The reference resolution for the screen's current orientation.
+    IntSize referenceResolution() const;
+    // Half the view height in world units.
+    float orthographicSize() const { return referenceResolution().y / pixelsPerUnit * 0.5f; }
+    Vec2 viewSize() const;  // world units
+
+    // Screen pixels (origin bottom left, y up) to the play plane (z = 0) and back, through the
+    // letterbox the window shows.
+    Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
+    Vec2 WorldToScreenPoint(Vec3 world) const;
+    // World to pixels of the render target (origin top left, y down), as renderers draw.
+    Vec2 WorldToTargetPoint(Vec3 world) const;
+
+    // The first live camera marked `isMain`, else the first live camera, else none.
+    static Camera* main();
+    // Every live camera, in drawing order.
+    static std::vector<Camera*> allCameras();
+
+  private:
+    std::uint64_t order_;
+};
+
+}  // namespace pk

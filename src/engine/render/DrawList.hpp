@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/Image.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Vec.hpp"
+
+namespace pk {
+
+// One corner of a triangle as the platform draws it: position in pixels of the render target
+// (origin top left, y down), colour that multiplies the texture, texture coordinate in [0, 1].
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;
+};
+
+// A run of triangles drawn with one texture (none: flat colour).
+struct DrawCommand {
+    std::shared_ptr<const Image> texture;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+// A camera's clear, then the geometry drawn after it, in order.
+struct DrawPass {
+    bool clear = false;
+    Color clearColor = Color::Black();
+    std::size_t firstCommand = 0;
+};
+
+// Everything one frame draws into the render target at the reference resolution. Renderers
+// append to it; the platform hands it to SDL_RenderGeometry, a run of same-texture commands at a
+// time.
+struct DrawList {
+    int targetWidth = 0;
+    int targetHeight = 0;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<DrawCommand> commands;
+    std::vector<DrawPass> passes;
+
+    void Clear();
+    // Appends triangles (indices relative to `verts`). Consecutive calls with the same texture
+    // share one command.
+    void AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,
+                      std::size_t vertexCount, const int* tris, std::size_t indexCount);
+    // A quad from four corners in the order bottom left, top left, top right, bottom right.
+    void AddQuad(const std::shared_ptr<const Image>& texture, const Vertex (&corners)[4]);
+};
+
+}  // namespace pk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math/Curve.hpp"
+#include "engine/math/Gradient.hpp"
+#include "engine/math/Vec.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace pk {
+
+// A strip through points. Its width at a point is widthMultiplier x widthCurve(t) and its colour
+// colorGradient(t), t being the distance along the line over its length (0 at the first point,
+// 1 at the last). With a fixed-band gradient the bands change exactly where the keys say, not
+// only at points, so a health gauge drawn as bands reads true at any point density.
+class LineRenderer : public Renderer {
+  public:
+    LineRenderer();
+
+    std::vector<Vec3> positions;
+    bool useWorldSpace = true;  // otherwise positions are in the object's local frame
+    float widthMultiplier = 1.f;
+    AnimationCurve widthCurve;  // default: constant 1
+    Gradient colorGradient;     // default: white
+
+    int positionCount() const { return static_cast<int>(positions.size()); }
+    void SetPositionCount(int n);
+    void SetPositions(const std::vector<Vec3>& pts) { positions = pts; }
+    void SetPosition(int i, Vec3 p);
+    Vec3 GetPosition(int i) const { return positions[static_cast<std::size_t>(i)]; }
+
+    // Drops points that the line can do without: every removed point lies within `tolerance`
+    // (world units) of the simplified line (Ramer-Douglas-Peucker). Ends are kept.
+    void Simplify(float tolerance);
+
+    // Total length in the line's own space.
+    float Length() const;
+
+    void Draw(DrawContext& ctx) override;
+};
+
+// The simplification on its own, for callers that keep their own point lists.
+std::vector<Vec3> SimplifyPoints(const std::vector<Vec3>& points, float tolerance);
+
+}  // namespace pk

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/scene/Component.hpp"
+
+namespace pk {
+
+class Camera;
+class Scene;
+
+// What a renderer needs to turn its shape into target pixels for one camera.
+struct DrawContext {
+    const Camera& camera;
+    DrawList& out;
+};
+
+// Base of everything drawn. Renderers draw in order of `sortingOrder`, then depth (the larger
+// world z is farther away and drawn first), then creation (the newer on top). A renderer draws
+// only while it is live (enabled, its object active in the hierarchy).
+class Renderer : public Component {
+  public:
+    Renderer();
+    ~Renderer() override;
+
+    int sortingOrder = 0;
+    int layer = 0;  // 0..31, matched against a camera's cullingMask
+    Material material;
+
+    std::uint64_t creationOrder() const { return creationOrder_; }
+    // The world z used for ordering (the object's position z).
+    float SortDepth() const;
+    // True when a draws before b.
+    static bool DrawsBefore(const Renderer& a, const Renderer& b);
+
+    // Appends this renderer's triangles for `ctx.camera`.
+    virtual void Draw(DrawContext& ctx) = 0;
+
+    // Every renderer of `scene` that is live, in drawing order.
+    static std::vector<Renderer*> Collect(const Scene& scene);
+
+  private:
+    std::uint64_t creationOrder_;
+    std::size_t slot_;
+};
+
+// Builds one frame of the scene: every live camera in depth order clears (when asked) and draws
+// the renderers in its culling mask. The target is the reference resolution of the main camera.
+void RenderScene(const Scene& scene, DrawList& out);
+
+}  // namespace pk
