@@ -39,12 +39,6 @@ std::uint32_t Rng::NextUInt() {
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-float Rng::value() {
-    // 24 bits over 2^24 - 1 steps: every result is exact in a float and both 0 and 1 occur.
-    constexpr std::uint32_t kMax = (1u << 24) - 1u;
-    return static_cast<float>(NextUInt() >> 8) / static_cast<float>(kMax);
-}
-
 int Rng::Range(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
     auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(hiExclusive) - lo);

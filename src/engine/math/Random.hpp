@@ -15,7 +15,11 @@ class Rng {
 
     std::uint32_t NextUInt();
     // Uniform in [0, 1], both ends possible.
-    float value();
+    float value() { return ToUnitFloat(NextUInt()); }
+    // The top 24 bits over 2^24 - 1 steps: every result is exact in a float, 0 and 1 included.
+    static constexpr float ToUnitFloat(std::uint32_t bits) {
+        return static_cast<float>(bits >> 8) / static_cast<float>((1u << 24) - 1u);
+    }
     // Uniform whole number in [lo, hiExclusive); lo when the range is empty.
     int Range(int lo, int hiExclusive);
     // Uniform in [lo, hi] (either order).
