@@ -91,7 +91,9 @@ bool ParseCurve(simdjson::dom::element json, AnimationCurve& out, std::string& e
     }
     AnimationCurve c;
     std::size_t i = 0;
-    for (simdjson::dom::element e : list.get_array().value_unsafe()) {
+    simdjson::dom::array keys =
+        list.get_array().value_unsafe();  // a copy: the result is a temporary
+    for (simdjson::dom::element e : keys) {
         Keyframe k;
         if (!ReadKey(e, k, error, i)) {
             error = "curve: " + error;
