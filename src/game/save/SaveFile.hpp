@@ -1,0 +1,37 @@
+#pragma once
+
+// Files on disk for the save: reading one whole, and replacing one so that a crash, a full disk
+// or a power cut at any moment leaves either the old file or the new one, never a torn one.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pk::savefile {
+
+// No save comes near this; a larger file is not read into memory at all.
+inline constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+std::string TempPathFor(const std::string& path);    // path + ".tmp", in the same folder
+std::string BackupPathFor(const std::string& path);  // path + ".bak": the save before the last
+
+enum class ReadStatus { Ok, NoFile, Failed };
+ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
+                         std::string& error);
+
+// The steps of a replacement, in order. A test may stop at any of them.
+enum class WriteStep { OpenTemp, WriteTemp, SyncTemp, KeepBackup, Rename, SyncFolder };
+enum class FaultAction { Continue, Fail, Crash };
+// Fail: the step fails as a disk error would (the temp file is cleaned up). Crash: everything
+// stops right there, as if the power went out, leaving the files as they are.
+using WriteFaultHook = std::function<FaultAction(WriteStep)>;
+
+// Writes `bytes` to a temp file beside `path`, flushes it to the disk, keeps the file it is about
+// to replace as the backup, then renames the temp file over `path`. Returns false (with `error`)
+// if anything failed; `path` then still holds what it held before.
+bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
+                 const WriteFaultHook& fault = {});
+
+}  // namespace pk::savefile
