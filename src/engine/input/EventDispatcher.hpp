@@ -118,6 +118,8 @@ class EventDispatcher {
 
   private:
     Camera* UsedCamera() const;
+    GameObject* TopmostAt(Vec2 screen) const;
+    void Move(const PointerSample& s);
     void UpdateHover(PointerEventData& e, GameObject* over);
     void ExitAll();
     void FillEvent(PointerEventData& e) const;
@@ -125,6 +127,8 @@ class EventDispatcher {
     Scene& scene_;
     Ref<Camera> camera_;
     bool enabled_ = true;
+    bool hasPointer_ = false;    // a pointer has been seen at all
+    bool lastWasTouch_ = false;  // the last sample came from a finger
 
     // State of the one pointer.
     bool pressed_ = false;

@@ -13,6 +13,9 @@ class Camera;
 class Scene;
 
 // What a renderer needs to turn its shape into target pixels for one camera.
+// The two triangles of a quad given as bottom left, top left, top right, bottom right.
+inline constexpr int kQuadTris[6] = {0, 1, 2, 0, 2, 3};
+
 struct DrawContext {
     const Camera& camera;
     DrawList& out;
@@ -41,6 +44,11 @@ class Renderer : public Component {
 
     // Every renderer of `scene` that is live, in drawing order.
     static std::vector<Renderer*> Collect(const Scene& scene);
+
+  protected:
+    // Appends triangles and lets the material's shader rework the vertices just appended.
+    void Submit(DrawContext& ctx, const std::shared_ptr<const Image>& texture, const Vertex* verts,
+                std::size_t vertexCount, const int* tris, std::size_t indexCount);
 
   private:
     std::uint64_t creationOrder_;

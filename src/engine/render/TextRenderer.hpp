@@ -10,6 +10,7 @@
 namespace pk {
 
 class BitmapFont;
+struct Glyph;
 
 // Where the block of text sits relative to the object's origin.
 enum class TextAlignment {
@@ -42,8 +43,9 @@ struct TextInfo {
 };
 
 // Text in the pixel font. `text` may carry "<color=#RRGGBBAA>...</color>" tags (nested tags
-// restore the outer colour; #RRGGBB means opaque); a tag colour multiplies `color`. Glyphs are
-// drawn at a whole-number multiple of the font's own size, chosen from `fontSize`.
+// restore the outer colour; #RRGGBB means opaque). A tagged word takes the tag's red, green and
+// blue, and the lower of the tag's and `color`'s alpha, so fading the label fades every word.
+// Glyphs are drawn at a whole-number multiple of the font's own size, chosen from `fontSize`.
 //
 // Text effects work on the laid-out characters:
 //   label.ForceMeshUpdate();                 // lay out the current text now
@@ -109,7 +111,7 @@ class TextRenderer : public Renderer {
 
     TextInfo info_;
     std::vector<TextCharacter> drawn_;  // what Draw shows: the layout or the uploaded edits
-    std::vector<const void*> glyphs_;   // the glyph of each character (none when not visible)
+    std::vector<const Glyph*> glyphs_;  // the glyph of each character (none when not visible)
     LayoutKey laidOut_;
     bool hasLayout_ = false;
     Vec2 blockSize_;

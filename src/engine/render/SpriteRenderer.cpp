@@ -1,0 +1,116 @@
+#include "engine/render/SpriteRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.hpp"
+#include "engine/scene/GameObject.hpp"
+
+namespace pk {
+
+Vec2 SpriteRenderer::DrawnSize() const {
+    if (size.x != 0.f || size.y != 0.f) return size;
+    return sprite ? sprite->worldSize() : Vec2{};
+}
+
+void SpriteRenderer::LocalBounds(Vec2& min, Vec2& max) const {
+    Vec2 s = DrawnSize();
+    Vec2 pivot = sprite ? sprite->pivot : Vec2{0.5f, 0.5f};
+    min = {-pivot.x * s.x, -pivot.y * s.y};
+    max = min + s;
+    if (flipX) {
+        float a = -max.x, b = -min.x;
+        min.x = a;
+        max.x = b;
+    }
+    if (flipY) {
+        float a = -max.y, b = -min.y;
+        min.y = a;
+        max.y = b;
+    }
+}
+
+namespace {
+
+struct QuadBuilder {
+    const Affine2D& m;
+    const Camera& cam;
+    bool snap;
+    Color color;
+
+    Vec2 ToTarget(Vec2 local) const {
+        Vec2 t = cam.WorldToTargetPoint(m.Apply(Vec3{local.x, local.y, 0.f}));
+        if (snap) t = {std::round(t.x), std::round(t.y)};
+        return t;
+    }
+    // A local rectangle showing the texture region [u0,u1] x [v0,v1] (v0 at the rectangle's top).
+    void Make(Vertex (&q)[4], Vec2 lo, Vec2 hi, float u0, float v0, float u1, float v1) const {
+        q[0] = {ToTarget({lo.x, lo.y}), color, {u0, v1}};
+        q[1] = {ToTarget({lo.x, hi.y}), color, {u0, v0}};
+        q[2] = {ToTarget({hi.x, hi.y}), color, {u1, v0}};
+        q[3] = {ToTarget({hi.x, lo.y}), color, {u1, v1}};
+    }
+};
+
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+
+}  // namespace
+
+void SpriteRenderer::Draw(DrawContext& ctx) {
+    if (!sprite || !sprite->sheet || sprite->width <= 0 || sprite->height <= 0) return;
+    const Image& sheet = *sprite->sheet;
+    if (sheet.width <= 0 || sheet.height <= 0) return;
+    Vec2 s = DrawnSize();
+    if (s.x <= 0.f || s.y <= 0.f) return;
+
+    Affine2D m = transform().WorldMatrix();
+    // Unrotated sprites land on whole pixels, so pixel art stays crisp at any position.
+    bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+    QuadBuilder qb{m, ctx.camera, axisAligned, color};
+
+    float su0 = static_cast<float>(sprite->x) / sheet.width;
+    float sv0 = static_cast<float>(sprite->y) / sheet.height;
+    float su1 = static_cast<float>(sprite->x + sprite->width) / sheet.width;
+    float sv1 = static_cast<float>(sprite->y + sprite->height) / sheet.height;
+    su0 = Clamp01(su0), sv0 = Clamp01(sv0), su1 = Clamp01(su1), sv1 = Clamp01(sv1);
+
+    Vec2 pivot = sprite->pivot;
+    Vec2 origin{-pivot.x * s.x, -pivot.y * s.y};
+    float fx = flipX ? -1.f : 1.f;
+    float fy = flipY ? -1.f : 1.f;
+    // Mirrors a local rectangle about the pivot and swaps its texture edges to match.
+    auto emit = [&](Vec2 lo, Vec2 hi, float u0, float v0, float u1, float v1) {
+        Vec2 a{lo.x * fx, lo.y * fy}, b{hi.x * fx, hi.y * fy};
+        if (flipX) std::swap(u0, u1), std::swap(a.x, b.x);
+        if (flipY) std::swap(v0, v1), std::swap(a.y, b.y);
+        Vertex q[4];
+        qb.Make(q, a, b, u0, v0, u1, v1);
+        Submit(ctx, sprite->sheet, q, 4, kQuadTris, 6);
+    };
+
+    if (!tiled) {
+        emit(origin, origin + s, su0, sv0, su1, sv1);
+        return;
+    }
+    // Tiling splits the area into whole copies of the sprite (the software renderer has no
+    // texture wrap), the last column and row cut to fit.
+    Vec2 tile = sprite->worldSize();
+    if (tile.x <= 0.f || tile.y <= 0.f) return;
+    constexpr float kEps = 1e-4f;
+    for (float y = 0.f; y < s.y - kEps; y += tile.y) {
+        float h = std::min(tile.y, s.y - y);
+        float fracY = h / tile.y;
+        for (float x = 0.f; x < s.x - kEps; x += tile.x) {
+            float w = std::min(tile.x, s.x - x);
+            float fracX = w / tile.x;
+            Vec2 lo{origin.x + x, origin.y + y};
+            // A cut tile keeps its left part and its bottom part.
+            emit(lo, lo + Vec2{w, h}, su0, sv1 - (sv1 - sv0) * fracY, su0 + (su1 - su0) * fracX,
+                 sv1);
+        }
+    }
+}
+
+}  // namespace pk
