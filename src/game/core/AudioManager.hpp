@@ -5,15 +5,15 @@
 
 namespace pk {
 
-class AudioMixer;   // engine/audio
-class AudioSource;  // engine/audio
+class AudioMixerGroup;  // engine/audio
+class AudioSource;      // engine/audio
 
 // Music and the two volume settings. The three tracks loop side by side all the time; changing
 // the music cross-fades their volumes over a second.
 class AudioManager : public Component {
   public:
-    AudioMixer* musicMixer = nullptr;  // exposes "musicVolume"
-    AudioMixer* sfxMixer = nullptr;    // exposes "sfxVolume"
+    AudioMixerGroup* musicMixer = nullptr;  // its mixer exposes "musicVolume"
+    AudioMixerGroup* sfxMixer = nullptr;    // its mixer exposes "sfxVolume"
     AudioSource* musicWorld = nullptr;
     AudioSource* musicGround = nullptr;
     AudioSource* musicShop = nullptr;
@@ -31,6 +31,9 @@ class AudioManager : public Component {
     // wherever their volumes are.
     void TransitionMusic(AudioSource* audioSource, AudioSource* muteSourceA,
                          AudioSource* muteSourceB);
+
+  private:
+    Routine Fade(AudioSource* target, AudioSource* a, AudioSource* b);
 };
 
 }  // namespace pk

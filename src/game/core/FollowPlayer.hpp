@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/math/Vec.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Ref.hpp"
@@ -41,6 +43,10 @@ class FollowPlayer : public Component {
     // One follow step of the rig (its own position in the scene) over dt; returns the snapped
     // move and writes the quad's offset.
     Vec3 Step(const Input& in, float dt);
+
+    // Fills the run part of the input (state, tip, direction, root offset); installed by the
+    // scene, which knows the player manager. Without it the rig follows the custom target.
+    std::function<void(Input&)> readRun;
 
   protected:
     void LateUpdate() override;

@@ -62,9 +62,6 @@ class GM : public QuorSingleton<GM>, public Palette {
     static float Score();
     static float LengthBonus();
 
-    // Clears the platform's stored preferences; the platform installs it (none in tests).
-    static inline void (*clearStoredPreferences)() = nullptr;
-
   protected:
     // Start-up policy: stored preferences cleared, vertical sync off, 90 frames per second.
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "game/core/QuorMath.hpp"
 
+#include "engine/render/Screen.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -92,11 +94,7 @@ Vec2 QuorMath::RoundVector(Vec2 v) {
 }
 
 Vec2 QuorMath::AbsoluteToScreen(Vec2 v) {
-    return AbsoluteToScreen(v, screenSize);
-}
-
-Vec2 QuorMath::AbsoluteToScreen(Vec2 v, Vec2 size) {
-    return {v.x * size.x, v.y * size.y};
+    return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height())};
 }
 
 }  // namespace pk

@@ -24,11 +24,6 @@ class QuorMath {
     static Vec2 RoundVector(Vec2 v);
     // A point in fractions of the screen to screen pixels.
     static Vec2 AbsoluteToScreen(Vec2 v);
-    static Vec2 AbsoluteToScreen(Vec2 v, Vec2 screenSize);
-
-    // The screen size in pixels the game draws to; set by the platform's window, kept here so the
-    // view code has one place to read it.
-    static inline Vec2 screenSize{540.f, 960.f};
 };
 
 }  // namespace pk

@@ -1,0 +1,54 @@
+#include "game/core/FollowPlayer.hpp"
+
+#include "engine/math/Mathf.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/GM.hpp"
+#include "game/core/QuorMath.hpp"
+
+namespace pk {
+
+Vec3 FollowPlayer::Step(const Input& in, float dt) {
+    Transform& rig = transform();
+    Vec3 target;
+    float speed;
+    if (!in.rootState) {
+        speed = FollowSpeed;
+        target = customCamTarget;
+        rig.SetPosition(QuorMath::RoundVectorToPixel(customCamTarget));
+    } else {
+        speed = FollowUndergroundSpeed;
+        target = {in.tip.x + in.direction.x * lead,
+                  in.tip.y - in.rootOffsetY + in.direction.y * lead, rig.position().z};
+    }
+    Vec3 from = rig.position();
+    float f = Mathf::Clamp01(speed * dt);
+    Vec3 p = from + (target - from) * f;
+    // The game's clamp: an empty range (a view wider than the bounds) gives the lower bound below
+    // it and the upper bound otherwise.
+    p.x = Mathf::Clamp(p.x, camBounds.x - in.halfWidth, in.halfWidth + camBounds.y);
+    p.y = Mathf::Clamp(p.y, camBounds.z, camBounds.w);
+
+    Vec3 delta = p - from;
+    Vec3 snapped = QuorMath::RoundVectorToPixel(delta);
+    rig.SetPosition(from + snapped);
+    if (smoothing && quad)
+        quad->transform().localPosition = (snapped - delta) + Vec3(0.f, 0.f, 9.f);
+    if (fogMask) fogMask->transform().SetPosition({0.f, -(rig.position().y + 15.07f), 0.f});
+    return snapped;
+}
+
+void FollowPlayer::LateUpdate() {
+    Input in;
+    if (readRun) readRun(in);
+    if (CameraManager* cm = GM::Cam()) {
+        float left = cm->ScreenToWorldPoint({0.f, 0.f, 0.f}).x;
+        float right = cm->ScreenToWorldPoint({static_cast<float>(Screen::width()), 0.f, 0.f}).x;
+        in.halfWidth = (left - right) / 2.f;
+    }
+    Step(in, Time::deltaTime());
+}
+
+}  // namespace pk

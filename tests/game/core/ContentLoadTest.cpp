@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/core/ContentLoader.hpp"
+#include "game/core/DataLibrary.hpp"
+
+namespace pk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A copy of the real content in a temporary folder, with one text replacement in one file.
+class ContentCopy {
+  public:
+    ContentCopy() {
+        dir_ = fs::temp_directory_path() /
+               ("pk_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const char* f : {"palette.json", "curves.json", "templates.json", "library.json"})
+            fs::copy_file(fs::path(PELKIRA_CONTENT_DIR) / f, dir_ / f);
+        fs::copy(fs::path(PELKIRA_CONTENT_DIR) / "records", dir_ / "records",
+                 fs::copy_options::recursive);
+    }
+    ~ContentCopy() { fs::remove_all(dir_); }
+
+    // Replaces the first occurrence; fails the test when the text is not there.
+    void Replace(const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = ReadText(dir_ / file);
+        auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+        text.replace(at, from.size(), to);
+        std::ofstream(dir_ / file) << text;
+    }
+    std::string dir() const { return dir_.string(); }
+
+  private:
+    fs::path dir_;
+};
+
+TEST(ContentLoad, RealContentLoads) {
+    DataLibrary lib;
+    std::string error;
+    ASSERT_TRUE(LoadContent(PELKIRA_CONTENT_DIR, lib, error)) << error;
+    EXPECT_EQ(lib.objectiveIcons.size(), static_cast<std::size_t>(kLevelObjectiveTypeCount));
+    const TreeData* oak = lib.Tree("oak");
+    ASSERT_NE(oak, nullptr);
+    ASSERT_NE(oak->pivotRootTemplate, nullptr);
+    EXPECT_EQ(oak->pivotRootTemplate->name, "main_root");
+    EXPECT_FALSE(oak->pivotRootTemplate->points.empty());
+    ASSERT_NE(lib.Building("tree", 0), nullptr);
+    EXPECT_EQ(lib.Building("tree", 0)->upgrade, lib.Building("tree", 1));
+    EXPECT_EQ(lib.Building("tree", 7), nullptr);
+    EXPECT_NE(lib.Upgrade("drillMetal"), nullptr);
+    EXPECT_EQ(lib.Upgrade("DrillMetal"), nullptr);  // exact, case-sensitive
+    ASSERT_FALSE(lib.zones.empty());
+    EXPECT_FALSE(lib.zones[0].easyLevels.empty());
+    EXPECT_NE(lib.Curve("rootWidth"), nullptr);
+    EXPECT_FALSE(lib.palette.comboColors.empty());
+}
+
+struct BadCase {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* expected;  // the message must name the file and this field
+};
+
+class ContentLoadBad : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ContentLoadBad, FailsNamingFileAndField) {
+    const BadCase& c = GetParam();
+    ContentCopy copy;
+    copy.Replace(c.file, c.from, c.to);
+    DataLibrary lib;
+    lib.trees.emplace_back().id = "kept";
+    std::string error;
+    EXPECT_FALSE(LoadContent(copy.dir(), lib, error));
+    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    // A failed load leaves the catalogue it was given alone.
+    ASSERT_EQ(lib.trees.size(), 1u);
+    EXPECT_EQ(lib.trees[0].id, "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentLoadBad,
+    ::testing::Values(
+        BadCase{"records/trees.json", "\"pivotRootTemplate\": \"main_root\"",
+                "\"pivotRootTemplate\": \"giant_root\"", "trees[0].pivotRootTemplate"},
+        BadCase{"records/buildings.json", "\"waterCapacity\"", "\"waterCapasity\"",
+                "buildings[0].skills"},
+        BadCase{"records/buildings.json", "\"upgrade\": 1", "\"upgrade\": 5",
+                "buildings[0].upgrade"},
+        BadCase{"records/zones.json", "\"meadow_hard\"", "\"meadow_harder\"",
+                "zones[0].hardLevels"},
+        BadCase{"records/roots.json", "\"subrootTemplate\": \"sub_root\"",
+                "\"subrootTemplate\": \"sub_rot\"", "roots[0].subrootTemplate"},
+        BadCase{"records/roots.json", "\"widthCurve\": \"rootWidth\"",
+                "\"widthCurve\": \"rootWidht\"", "roots[0].widthCurve"},
+        BadCase{"records/breakables.json", "\"rewardTemplate\": \"breakable_reward\"",
+                "\"rewardTemplate\": \"chest\"", "breakableItems[0].rewardTemplate"},
+        BadCase{"records/upgrades.json", "\"id\": \"wormSize\",", "", "upgrades[0].id"},
+        BadCase{"records/trees.json", "\"id\": \"oak\"", "\"idd\": \"oak\"", "trees[0].idd"},
+        BadCase{"records/buildings.json", "\"type\": \"TreePlanted\"", "\"type\": \"Planted\"",
+                "buildings[0].mission.type"},
+        BadCase{"records/soilTypes.json", "\"mineralLevel\": 0", "\"mineralLevel\": \"zero\"",
+                "soilTypes[0].mineralLevel"},
+        BadCase{"palette.json", "\"green\": \"#82b846\"", "\"green\": \"#82b84\"", "palette.green"},
+        BadCase{"records/levels.json", "{", "{,", "not valid JSON"}));
+
+TEST(ContentLoad, MissingFileIsNamed) {
+    ContentCopy copy;
+    fs::remove(fs::path(copy.dir()) / "records/zones.json");
+    DataLibrary lib;
+    std::string error;
+    EXPECT_FALSE(LoadContent(copy.dir(), lib, error));
+    EXPECT_NE(error.find("records/zones.json"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace pk

@@ -1,0 +1,80 @@
+#include "game/core/QuorDictionary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pk {
+namespace {
+
+using Dict = QuorDictionary<std::string, int>;
+
+TEST(QuorDictionary, DuplicateStoredKeyAnswersWithFirstAndCountsBoth) {
+    Dict d({"a", "b", "a"}, {1, 2, 3});
+    EXPECT_FALSE(d.Cached());
+    EXPECT_EQ(d["a"], 1);
+    EXPECT_TRUE(d.Cached());
+    EXPECT_EQ(d.Count(), 3u);
+    EXPECT_EQ(d.Dictionary().size(), 2u);
+}
+
+TEST(QuorDictionary, WritingMissingKeyAppendsToBothLists) {
+    Dict d({"a"}, {1});
+    (void)d.ContainsKey("a");  // build the cache first: the write must reach it too
+    d.Set("z", 9);
+    ASSERT_EQ(d.Keys().size(), 2u);
+    EXPECT_EQ(d.Keys().back(), "z");
+    EXPECT_EQ(d.Values().back(), 9);
+    EXPECT_EQ(d["z"], 9);
+}
+
+TEST(QuorDictionary, WritingPresentKeyReplacesFirstIndexAndCache) {
+    Dict d({"a", "b", "a"}, {1, 2, 3});
+    EXPECT_EQ(d["a"], 1);
+    d.Set("a", 7);
+    EXPECT_EQ(d.Values()[0], 7);
+    EXPECT_EQ(d.Values()[2], 3);
+    EXPECT_EQ(d["a"], 7);
+    EXPECT_EQ(d.Count(), 3u);
+}
+
+TEST(QuorDictionary, EmptyKeysAreSkippedByTheCache) {
+    Dict d({"", "a"}, {5, 1});
+    EXPECT_FALSE(d.ContainsKey(""));
+    EXPECT_TRUE(d.ContainsKey("a"));
+    EXPECT_EQ(d.Count(), 2u);
+}
+
+TEST(QuorDictionary, MissingKeyReadIsAnError) {
+    Dict d;
+    EXPECT_THROW((void)d["nope"], std::out_of_range);
+    int v = 0;
+    EXPECT_FALSE(d.TryGetValue("nope", v));
+}
+
+TEST(QuorDictionary, RemoveTakesFirstIndexAndLaterDuplicateTakesOver) {
+    Dict d({"a", "b", "a"}, {1, 2, 3});
+    EXPECT_EQ(d["a"], 1);
+    EXPECT_TRUE(d.Remove("a"));
+    EXPECT_EQ(d.Count(), 2u);
+    // What a rebuilt cache would say: the remaining "a" holds 3.
+    EXPECT_EQ(d["a"], 3);
+    EXPECT_FALSE(d.Remove("x"));
+    d.Clear();
+    EXPECT_EQ(d.Count(), 0u);
+    EXPECT_FALSE(d.ContainsKey("b"));
+}
+
+TEST(QuorDictionary, AddBeforeAndAfterCacheAgree) {
+    Dict before;
+    before.Add("k", 1);
+    Dict after;
+    (void)after.Count();
+    (void)after.ContainsKey("x");
+    after.Add({"k", 1});
+    EXPECT_EQ(before["k"], after["k"]);
+    EXPECT_TRUE(after.Contains({"k", 42}));  // looks at the key only
+}
+
+}  // namespace
+}  // namespace pk
