@@ -26,10 +26,16 @@ std::vector<pk::Vec2> Rock(int points, pk::Rng& rng) {
     return out;
 }
 
-void Populate(pk::Scene& scene, int shapes, int points) {
+// `depth` parents above each shape, like level / slice / obstacle / shape.
+void Populate(pk::Scene& scene, int shapes, int points, int depth = 0) {
     pk::Rng rng(1);
+    pk::GameObject* parent = nullptr;
+    for (int d = 0; d < depth; ++d) {
+        parent = scene.CreateObject("frame", parent);
+        parent->transform().localRotation = 0.5f;
+    }
     for (int i = 0; i < shapes; ++i) {
-        pk::GameObject* o = scene.CreateObject("rock");
+        pk::GameObject* o = scene.CreateObject("rock", parent);
         o->transform().localPosition = {rng.Range(-5.f, 5.f), rng.Range(-50.f, 0.f), 0.f};
         o->transform().localRotation = rng.Range(0.f, 360.f);
         o->AddComponent<pk::PolygonCollider>(Rock(points, rng))->layer = i % 4;
@@ -38,7 +44,8 @@ void Populate(pk::Scene& scene, int shapes, int points) {
 
 void BM_Raycast(benchmark::State& state) {
     pk::Scene scene;
-    Populate(scene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Populate(scene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+             static_cast<int>(state.range(2)));
     pk::Rng rng(2);
     for (auto _ : state) {
         pk::Vec2 o{rng.Range(-5.f, 5.f), rng.Range(-50.f, 0.f)};
@@ -46,7 +53,12 @@ void BM_Raycast(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
 }
-BENCHMARK(BM_Raycast)->Args({100, 16})->Args({500, 16})->Args({500, 64});
+// shapes, points per shape, parents above each shape
+BENCHMARK(BM_Raycast)
+    ->Args({100, 16, 0})
+    ->Args({500, 16, 0})
+    ->Args({500, 64, 0})
+    ->Args({500, 16, 3});
 
 void BM_OverlapPoint(benchmark::State& state) {
     pk::Scene scene;

@@ -157,25 +157,35 @@ std::optional<ShapeHit> PolygonCollider::Raycast(Vec2 origin, Vec2 dir, float ma
     Vec2 o = inv.Apply(Vec3(origin)).xy();
     Vec2 d = inv.ApplyVector(dir);
 
-    if (ContainsLocal(o)) return ShapeHit{0.f, origin, -dir};
-
+    // One pass over the edges finds both the nearest crossing ahead and whether the origin is
+    // inside: an edge is crossed by the ray's line where its ends lie on opposite sides of it
+    // (one side taken half-open, so a line through a vertex counts it once), and an odd number
+    // of crossings ahead means the ray starts inside.
     float best = INFINITY;
     Vec2 bestEdge;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        Vec2 a = points[j];
-        Vec2 e = points[i] - a;
-        float denom = Cross(d, e);
-        if (std::fabs(denom) < kParallel) continue;  // parallel: a grazing ray does not enter
-        Vec2 ao = a - o;
-        float s = Cross(ao, e) / denom;
-        float u = Cross(ao, d) / denom;
-        if (s < 0.f || s > maxDistance || u < 0.f || u > 1.f) continue;
-        if (s < best) {
-            best = s;
-            bestEdge = e;
+    bool inside = false;
+    Vec2 a = points[n - 1];
+    float sa = Cross(d, a - o);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 b = points[i];
+        float sb = Cross(d, b - o);
+        if ((sa > 0.f) != (sb > 0.f)) {
+            Vec2 e = b - a;
+            // Cross(d, e) is sb - sa, which is non-zero as one is positive and the other not.
+            float s = Cross(a - o, e) / (sb - sa);
+            if (s >= 0.f) {
+                inside = !inside;
+                if (s < best) {
+                    best = s;
+                    bestEdge = e;
+                }
+            }
         }
+        a = b;
+        sa = sb;
     }
-    if (!std::isfinite(best)) return std::nullopt;
+    if (inside) return ShapeHit{0.f, origin, -dir};
+    if (!(best <= maxDistance)) return std::nullopt;
 
     // The normal of the edge as placed in the scene, turned to face the ray.
     Vec2 we = m.ApplyVector(bestEdge);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "engine/math/Random.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
@@ -77,6 +79,61 @@ TEST_F(PhysicsTest, ARayStartingInsideHitsAtItsOriginFacingBack) {
     EXPECT_EQ(hit->distance, 0.f);
     ExpectNear(hit->point, {0.5f, 2.5f});
     ExpectNear(hit->normal, {0, -1});
+}
+
+// Checks casts against the point-inside test on many random rays: a hit lies on the boundary with
+// only outside points before it and inside points just after it; a ray starting inside hits at
+// once; a miss crosses nothing within its length.
+TEST_F(PhysicsTest, RandomRaysAgreeWithThePointInsideTest) {
+    std::vector<Vec2> star;
+    for (int i = 0; i < 14; ++i) {
+        float a = 6.2831853f * i / 14;
+        float r = i % 2 ? 0.8f : 2.f;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    GameObject* parent = scene->CreateObject("parent");
+    parent->transform().localRotation = 30.f;
+    parent->transform().localScale = {1.5f, 0.7f, 1};
+    PolygonCollider* shape = AddPolygon(star, {0.3f, -0.2f, 0}, parent);
+    shape->transform().localRotation = -12.f;
+
+    Rng rng(11);
+    int hits = 0, insideStarts = 0, misses = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Vec2 o{rng.Range(-4.f, 4.f), rng.Range(-4.f, 4.f)};
+        Vec2 d = rng.onUnitCircle();
+        const float maxDistance = rng.Range(0.5f, 6.f);
+        auto hit = Physics::Raycast(*scene, o, d, maxDistance, Physics::AllLayers);
+        if (shape->OverlapPoint(o)) {
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->distance, 0.f);
+            ++insideStarts;
+            continue;
+        }
+        const float until = hit ? hit->distance : maxDistance;
+        for (int k = 1; k < 50; ++k) {
+            Vec2 p = o + d * (until * k / 50.f);
+            // Stay clear of the boundary itself, where either answer is right.
+            if (k > 47 && hit) break;
+            ASSERT_FALSE(shape->OverlapPoint(p)) << "ray " << i << " passed through the shape";
+        }
+        if (hit) {
+            ++hits;
+            EXPECT_NEAR(Vec2::Distance(hit->point, o + d * hit->distance), 0.f, 1e-4f);
+            EXPECT_NEAR(hit->normal.Length(), 1.f, 1e-4f);
+            EXPECT_LE(Vec2::Dot(hit->normal, d), 0.f);
+            // Just past the hit the ray is inside, unless it only grazed a corner.
+            bool after = shape->OverlapPoint(hit->point + d * 1e-3f);
+            bool behind = shape->OverlapPoint(hit->point - hit->normal * 1e-3f);
+            EXPECT_TRUE(after || behind) << "ray " << i;
+        } else {
+            ++misses;
+        }
+    }
+    // The sample exercises every outcome.
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(insideStarts, 100);
+    EXPECT_GT(misses, 100);
 }
 
 TEST_F(PhysicsTest, ConcavePointInsideTests) {
