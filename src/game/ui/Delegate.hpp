@@ -23,8 +23,6 @@ class Delegate {
     Delegate(Fn f) {
         if (f) handlers_.push_back({std::move(f), nullptr, 0});
     }  // NOLINT
-    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...>>>
-    Delegate(F f) : Delegate(Fn(std::move(f))) {}  // NOLINT
 
     // Replaces every handler with `f` (none clears the slot).
     Delegate& operator=(Fn f) {
