@@ -1,0 +1,439 @@
+"""Underground art: soil backgrounds and side borders, transitions, stones, clods, metal,
+pipes, cave air pockets and the aquifer."""
+import math
+import random
+
+from art import (Canvas, Noise, SprFile, blob_mask, dither, distance_to_edge, ellipse_mask, facets, fbm,
+                 line, mask_inset, outline, pick, shade)
+
+TILE = 64
+
+# Each soil: the background ramp (dark to light, kept low in contrast so the root and the
+# collectibles stand out), what lies scattered in it, and how it is layered.
+SOILS = {
+    "topsoil": dict(ramp="abcd", speck="e", pebble="234", fibre="dc", strata=0.0, seed=11),
+    "clay": dict(ramp="rRRs", speck="S", pebble="cde", fibre=None, strata=0.55, seed=23),
+    "gravel": dict(ramp="abcc", speck="d", pebble="2345", fibre=None, strata=0.15, seed=37, many=True),
+    "bedrock": dict(ramp="tuuv", speck="x", pebble="vxX", fibre=None, strata=0.3, seed=41, cracks=True),
+}
+ORDER = ["topsoil", "clay", "gravel", "bedrock"]
+
+
+def soil_field(name, w, h, seed_shift=0):
+    s = SOILS[name]
+    ns = [Noise(s["seed"] + seed_shift + i, w, h, cell) for i, cell in enumerate((16, 8, 4))]
+    band = Noise(s["seed"] + 99, w, h, 8)
+
+    def value(x, y):
+        v = fbm(ns, x, y)
+        if s["strata"]:
+            v = v * (1 - s["strata"]) + s["strata"] * (0.5 + 0.5 * math.sin((y + band(x, y) * 10) * 0.45))
+        return v
+
+    return value
+
+
+def paint_soil(c, name, y0, y1, seed_shift=0, mask=None):
+    """Paints soil `name` into rows y0..y1 of c (wrapping horizontally, tiling vertically
+    on the canvas height)."""
+    s = SOILS[name]
+    ramp = s["ramp"]
+    val = soil_field(name, c.w, c.h, seed_shift)
+    for y in range(y0, y1):
+        for x in range(c.w):
+            if mask and not mask(x, y):
+                continue
+            c.set(x, y, pick(ramp, val(x, y) * 1.15 - 0.05, x, y))
+    rnd = random.Random(s["seed"] * 7 + seed_shift)
+    area = c.w * (y1 - y0)
+    # Specks: single lighter grains.
+    for _ in range(area // 40):
+        x, y = rnd.randrange(c.w), rnd.randrange(y0, y1)
+        if not mask or mask(x, y):
+            c.set(x, y, s["speck"])
+    # Pebbles: tiny stones with a lit top and a shadow below.
+    count = area // (110 if s.get("many") else 260)
+    for _ in range(count):
+        pw, ph = rnd.choice([(2, 2), (3, 2), (3, 3), (4, 3), (5, 3)])
+        px, py = rnd.randrange(c.w), rnd.randrange(y0, max(y0 + 1, y1 - ph - 1))
+        if mask and not mask(px, py):
+            continue
+        pr = s["pebble"]
+        for yy in range(ph):
+            for xx in range(pw):
+                if (xx in (0, pw - 1)) and (yy in (0, ph - 1)) and pw > 2:
+                    continue
+                k = pr[min(len(pr) - 1, 1 + (yy == 0) - (yy == ph - 1))] if len(pr) > 2 else pr[-1]
+                c.set_wrap(px + xx, py + yy, k)
+        for xx in range(1, pw):
+            if py + ph < y1:
+                c.set_wrap(px + xx, py + ph, ramp[0])
+    # Fibres: old rootlets in the topsoil.
+    if s["fibre"]:
+        for _ in range(area // 900):
+            x, y = rnd.uniform(0, c.w), rnd.uniform(y0, y1)
+            ang = rnd.uniform(0.3, 2.8)
+            for i in range(rnd.randint(6, 14)):
+                if not mask or mask(int(x) % c.w, int(y)):
+                    if y0 <= int(y) < y1:
+                        c.set_wrap(int(x), int(y), s["fibre"][i % 2])
+                ang += rnd.uniform(-0.5, 0.5)
+                x += math.cos(ang)
+                y += math.sin(ang) * 0.8
+    if s.get("cracks"):
+        for _ in range(area // 1400):
+            x, y = rnd.uniform(0, c.w), rnd.uniform(y0, y1)
+            ang = rnd.uniform(0, 6.28)
+            for i in range(rnd.randint(8, 18)):
+                if y0 <= int(y) < y1:
+                    c.set_wrap(int(x), int(y), "t")
+                    if i % 3 == 0:
+                        c.set_wrap(int(x) + 1, int(y) + 1, "x")
+                ang += rnd.choice([-0.7, 0, 0.7])
+                x += math.cos(ang)
+                y += math.sin(ang)
+
+
+def background(name):
+    c = Canvas(TILE, TILE)
+    paint_soil(c, name, 0, TILE)
+    return c
+
+
+def transition(a, b):
+    """Two tiles tall: soil a above, soil b below, meeting along a ragged seam."""
+    c = Canvas(TILE, TILE * 2)
+    seam = Noise(SOILS[a]["seed"] + SOILS[b]["seed"], TILE, TILE * 2, 8)
+    fine = Noise(SOILS[b]["seed"] + 5, TILE, TILE * 2, 3)
+
+    def edge(x):
+        return TILE + (seam(x, 0) - 0.5) * 26 + (fine(x, 0) - 0.5) * 5
+
+    paint_soil(c, a, 0, TILE * 2, 0, mask=lambda x, y: y < edge(x))
+    paint_soil(c, b, 0, TILE * 2, 1, mask=lambda x, y: y >= edge(x))
+    # The seam: a dark line under the upper soil and a lit lip on the lower one.
+    for x in range(TILE):
+        e = int(edge(x))
+        c.set(x, e, "k" if b == "bedrock" else SOILS[b]["ramp"][0])
+        c.set(x, e - 1, SOILS[a]["ramp"][0])
+        c.set(x, e + 1, SOILS[b]["ramp"][-1])
+    # Loose bits of the upper soil fallen into the lower one.
+    rnd = random.Random(len(a) * 31 + len(b))
+    for _ in range(10):
+        x = rnd.randrange(TILE)
+        y = int(edge(x)) + rnd.randint(3, 14)
+        k = SOILS[a]["ramp"][2]
+        c.set(x, y, k)
+        c.set(x + 1, y, k)
+        c.set(x, y + 1, SOILS[a]["ramp"][1])
+    return c
+
+
+def border(name, height=TILE, lower=None):
+    """The level's left side wall (the right one is the same, mirrored): packed soil darker
+    than the background with a ragged, lit inner edge and stones bedded in it."""
+    w = 24
+    c = Canvas(w, height)
+    n = Noise(SOILS[name]["seed"] + 3, w, height, 8)
+    n2 = Noise(SOILS[name]["seed"] + 4, w, height, 3)
+
+    def soil_at(y):
+        if lower is None:
+            return name
+        return name if y < height // 2 + (n(0, y) - 0.5) * 12 else lower
+
+    def edge(y):
+        return 15 + (n(0, y) - 0.5) * 12 + (n2(0, y) - 0.5) * 4
+
+    for y in range(height):
+        e = edge(y)
+        ramp = SOILS[soil_at(y)]["ramp"]
+        for x in range(w):
+            if x < e:
+                depth = x / max(1.0, e)
+                v = 0.1 + 0.3 * depth + (n2(x, y) - 0.5) * 0.3
+                c.set(x, y, pick(ramp[:3], v, x, y))
+            elif x < e + 1:
+                c.set(x, y, ramp[-1])
+        # Inner edge: lit lip then a shadow line falling on the background side.
+        ei = int(e)
+        c.set(ei, y, SOILS[soil_at(y)]["speck"])
+        c.set(ei + 1, y, "k")
+        c.set(ei + 2, y, "=")
+    # Bedded stones.
+    rnd = random.Random(SOILS[name]["seed"] + height)
+    for i in range(height // 14):
+        sy = rnd.randrange(2, height - 8)
+        sw, sh = rnd.choice([(6, 4), (7, 5), (5, 4), (8, 5)])
+        sx = max(0, int(edge(sy)) - sw - rnd.randint(0, 5))
+        m = blob_mask(sw, sh, i + sy)
+        st = Canvas(sw + 2, sh + 2)
+        shade(st, m, "1234", ox=1, oy=1)
+        outline(st, "k")
+        c.paste(st, sx - 1, sy - 1, wrap=True)
+    return c
+
+
+def stone(w, h, seed, lumpy=0.16, cracks=1):
+    """A rock, drawn light and neutral: the game tints it with the stone colour."""
+    c = Canvas(w + 2, h + 2)
+    m = blob_mask(w, h, seed, rough=lumpy, lobes=4, power=2.7)
+    facets(c, m, "23456w", seed, ox=1, oy=1)
+    rnd = random.Random(seed)
+    d = distance_to_edge(m)
+    # Facet lines and cracks: short dark strokes from the rim inward.
+    for _ in range(cracks):
+        ys = [y for y in range(h) for x in range(w) if d[y][x] == 1 and x > w // 2]
+        if not ys:
+            break
+        y = rnd.choice(ys)
+        xs = [x for x in range(w) if d[y][x] == 1 and x > w // 2]
+        x = xs[0]
+        ang = math.atan2((h / 2) - y, (w / 2) - x) + rnd.uniform(-0.4, 0.4)
+        fx, fy = float(x), float(y)
+        for i in range(rnd.randint(3, max(4, min(w, h) // 2))):
+            if 0 <= int(fy) < h and 0 <= int(fx) < w and m[int(fy)][int(fx)]:
+                c.set(int(fx) + 1, int(fy) + 1, "2")
+            ang += rnd.uniform(-0.5, 0.5)
+            fx += math.cos(ang)
+            fy += math.sin(ang)
+    # Glint where the light falls.
+    for y in range(h):
+        row = [x for x in range(w) if m[y][x] and d[y][x] == 2]
+        if row and y < h * 0.4:
+            x = row[0] + 1
+            if x < w * 0.45:
+                c.set(x + 1, y + 1, "w")
+                break
+    outline(c, "k")
+    return c
+
+
+def pebbles():
+    c = Canvas(26, 12)
+    for i, (x, y, w, h) in enumerate([(0, 4, 7, 6), (6, 1, 8, 8), (14, 5, 6, 5), (19, 3, 6, 6)]):
+        c.paste(stone(w, h, 300 + i, cracks=0), x, y)
+    return c
+
+
+def clod(w, h, seed):
+    """Hard dirt: a lumpy crumbly clod, light so the dirt colour tints it."""
+    c = Canvas(w + 2, h + 2)
+    m = blob_mask(w, h, seed, rough=0.3, lobes=7)
+    shade(c, m, "3456", ox=1, oy=1, seed=seed, speck=0.18, bevel=0.2)
+    rnd = random.Random(seed)
+    # Crumbs and pits.
+    for _ in range(w * h // 18):
+        x, y = rnd.randrange(w), rnd.randrange(h)
+        if m[y][x] and y > 0 and m[y - 1][x]:
+            c.set(x + 1, y + 1, "2")
+            c.set(x + 1, y, "6")
+    outline(c, "k")
+    # A few loose crumbs beside it.
+    for _ in range(3):
+        x = rnd.randrange(c.w)
+        c.set(x, c.h - 1, "3")
+    return c
+
+
+def metal_plate(w, h, rusty):
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            if y == 0 or y == h - 1 or x == 0 or x == w - 1:
+                k = "k"
+            elif y == 1:
+                k = "X"
+            elif y == h - 2:
+                k = "v"
+            else:
+                k = "x" if (x + y // 3) % 11 else "X"
+            c.set(x, y, k)
+    # Rivets along the edges.
+    for x in range(4, w - 3, 8):
+        for y in (2, h - 4) if h >= 10 else (h // 2 - 1,):
+            c.set(x, y, "5")
+            c.set(x + 1, y, "4")
+            c.set(x, y + 1, "3")
+            c.set(x + 1, y + 1, "v")
+    if rusty:
+        rnd = random.Random(w * h)
+        for _ in range(w * h // 10):
+            x, y = rnd.randrange(1, w - 1), rnd.randrange(2, h - 1)
+            if rnd.random() < 0.6:
+                c.set(x, y, "T" if rnd.random() < 0.6 else "U")
+        for x in range(1, w - 1, 3):
+            if rnd.random() < 0.5:
+                for y in range(h - 3, h - 1):
+                    c.set(x, y, "T")
+    return c
+
+
+def pipe_h(length, thick=10, seed=0):
+    c = Canvas(length, thick)
+    ramp = ["k", "v", "x", "X", "4", "X", "x", "v", "u", "k"]
+    for y in range(thick):
+        k = ramp[int(y * len(ramp) / thick)]
+        for x in range(length):
+            c.set(x, y, k)
+    rnd = random.Random(seed + length)
+    for x in range(0, length):
+        if rnd.random() < 0.08:
+            for y in range(thick // 2, thick - 1):
+                if rnd.random() < 0.7:
+                    c.set(x, y, "T" if y > thick * 0.7 else "U")
+    return c
+
+
+def pipe_joint(thick=10):
+    c = Canvas(6, thick + 4)
+    for y in range(thick + 4):
+        for x in range(6):
+            k = "k" if y in (0, thick + 3) or x in (0, 5) else ("5" if y == 1 else ("v" if y >= thick + 1 else "X"))
+            c.set(x, y, k)
+    c.set(2, thick // 2 + 2, "5")
+    c.set(2, thick // 2 + 3, "v")
+    return c
+
+
+def rotate(c):
+    r = Canvas(c.h, c.w)
+    for y in range(c.h):
+        for x in range(c.w):
+            r.set(c.h - 1 - y, x, c.p[y][x])
+    return r
+
+
+def pipe_elbow(thick=10):
+    size = thick + 8
+    c = Canvas(size, size)
+    ramp = ["k", "v", "x", "X", "4", "X", "x", "v", "u", "k"]
+    # A quarter ring from the left edge round to the bottom edge.
+    for y in range(size):
+        for x in range(size):
+            r = math.hypot(x + 0.5, y + 0.5 - size)
+            inner, outer = size - thick, size
+            if inner <= r < outer:
+                t = (r - inner) / thick
+                c.set(x, y, ramp[min(len(ramp) - 1, int((1 - t) * len(ramp)))])
+    return c
+
+
+def cave(w, h, seed):
+    """An air pocket: a dark hollow, its floor lit faintly, a ragged rim with drips."""
+    c = Canvas(w + 4, h + 4)
+    m = blob_mask(w, h, seed, rough=0.22, lobes=5)
+    d = distance_to_edge(m)
+    rnd = random.Random(seed)
+    for y in range(h):
+        for x in range(w):
+            if not m[y][x]:
+                continue
+            depth = d[y][x]
+            if depth == 1:
+                k = "c" if y > h * 0.55 else "b"
+            elif depth == 2:
+                k = "b" if y > h * 0.6 else "a"
+            else:
+                k = "k" if (depth > 4 or dither(x, y) < 0.5) else "a"
+            c.set(x + 2, y + 2, k)
+    # The rim: soil lip, lit on the floor edge.
+    for y in range(h):
+        for x in range(w):
+            if m[y][x] and d[y][x] == 1 and y > h * 0.6:
+                c.set(x + 2, y + 2, "e")
+    outline(c, "a")
+    # Drips and stalactites hanging from the ceiling.
+    for _ in range(max(1, w // 10)):
+        xs = [x for x in range(w // 5, w - w // 5)]
+        x = rnd.choice(xs)
+        top = next((y for y in range(h) if m[y][x]), None)
+        if top is None:
+            continue
+        length = rnd.randint(2, max(3, h // 5))
+        for i in range(length):
+            c.set(x + 2, top + 2 + i, "d" if i < length - 1 else "c")
+        if rnd.random() < 0.6:
+            c.set(x + 2, top + 2 + length + 1, "o")
+    # Pebbles on the floor.
+    for _ in range(w // 8):
+        x = rnd.randrange(w // 5, w - w // 5)
+        bottom = max((y for y in range(h) if m[y][x]), default=None)
+        if bottom:
+            c.set(x + 2, bottom + 1, "3")
+            c.set(x + 3, bottom + 1, "2")
+    return c
+
+
+def aquifer_body():
+    c = Canvas(TILE, TILE)
+    n = [Noise(501 + i, TILE, TILE, cell) for i, cell in enumerate((16, 8))]
+    for y in range(TILE):
+        for x in range(TILE):
+            v = fbm(n, x, y) * 0.6 + 0.25
+            c.set(x, y, pick("Bmmn", v, x, y, dith=False))
+    # Caustic light lines.
+    rnd = random.Random(77)
+    for _ in range(14):
+        x, y = rnd.uniform(0, TILE), rnd.uniform(0, TILE)
+        for i in range(rnd.randint(3, 7)):
+            c.set_wrap(int(x + i), int(y + math.sin(i * 0.9) * 1.2), "n" if i % 3 else "o")
+    return c
+
+
+def aquifer_surface(frame):
+    c = Canvas(TILE, 14)
+    for x in range(TILE):
+        wave = math.sin((x / TILE) * math.pi * 4 + frame * math.pi / 2) * 1.5 + math.sin((x / TILE) * math.pi * 6 - frame * math.pi / 2) * 0.8
+        top = int(4 + wave)
+        for y in range(top, 14):
+            if y == top:
+                k = "p"
+            elif y == top + 1:
+                k = "o"
+            elif y < top + 4:
+                k = "n"
+            else:
+                k = "m" if y < 10 else pick("Bm", 0.6 - (y - 10) / 8, x, y)
+            c.set(x, y, k)
+        if (x + frame * 5) % 23 == 0:
+            c.set(x, top - 2, "p")
+    return c
+
+
+def main(out):
+    f = SprFile("Underground: soil backgrounds, side borders, transitions, stones, clods, metal, pipes, caves, aquifer")
+    f.note("Backgrounds tile in both directions; transitions are two tiles tall and tile sideways.")
+    for name in ORDER:
+        f.sprite("soil_%s_bg" % name, background(name))
+    for a, b in zip(ORDER, ORDER[1:]):
+        f.sprite("soil_%s_%s_bg" % (a, b), transition(a, b))
+    f.note("Side borders: the left wall, tiling upward; draw it mirrored on the right.")
+    for name in ORDER:
+        f.sprite("soil_%s_border" % name, border(name), (0, 0.5))
+    for a, b in zip(ORDER, ORDER[1:]):
+        f.sprite("soil_%s_%s_border" % (a, b), border(a, TILE * 2, b), (0, 0.5))
+    f.note("Stones and clods are drawn light: the game tints them with its stone and dirt colours.")
+    for i, (name, w, h, lump, cr) in enumerate([
+            ("stone_round_s", 14, 11, 0.14, 0), ("stone_round_m", 24, 19, 0.16, 1),
+            ("stone_flat_m", 34, 15, 0.12, 1), ("stone_tall_m", 17, 28, 0.16, 1),
+            ("stone_big_l", 50, 38, 0.18, 3), ("stone_slab_l", 64, 24, 0.12, 2),
+            ("stone_jag_m", 26, 22, 0.34, 2)]):
+        f.sprite(name, stone(w, h, 100 + i * 13, lump, cr))
+    f.sprite("stone_pebbles", pebbles())
+    for i, (w, h) in enumerate([(12, 9), (22, 16), (36, 24)]):
+        f.sprite("clod_%s" % "sml"[i], clod(w, h, 200 + i))
+    f.sprite("metal_plate_s", metal_plate(32, 10, False))
+    f.sprite("metal_plate_l", metal_plate(64, 14, True))
+    f.sprite("metal_plate_rusty_s", metal_plate(32, 10, True))
+    f.sprite("pipe_h", pipe_h(64))
+    f.sprite("pipe_v", rotate(pipe_h(64, seed=3)))
+    f.sprite("pipe_joint", pipe_joint())
+    f.sprite("pipe_elbow", pipe_elbow())
+    for i, (w, h) in enumerate([(24, 16), (44, 28), (76, 44)]):
+        f.sprite("cave_%s" % "sml"[i], cave(w, h, 400 + i * 7))
+    f.sprite("aquifer_bg", aquifer_body())
+    for i in range(4):
+        f.sprite("aquifer_surface_%d" % i, aquifer_surface(i), (0.5, 0))
+    f.animation("aquifer_surface", 6)
+    f.write(out)
