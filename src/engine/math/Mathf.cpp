@@ -68,7 +68,10 @@ float SignedAngle(Vec2 from, Vec2 to) {
     if (from.SqrLength() == 0.f || to.SqrLength() == 0.f) return 0.f;
     float cross = from.x * to.y - from.y * to.x;
     float dot = Vec2::Dot(from, to);
-    return std::atan2(cross, dot) * Rad2Deg;
+    float a = std::atan2(cross, dot) * Rad2Deg;
+    // Opposite vectors give +-180 depending on the sign of a zero cross product; always +180, so
+    // a root turned right round turns the same way whichever way it faces.
+    return (a <= -180.f || a >= 180.f) ? 180.f : a;
 }
 
 float Angle(Vec2 from, Vec2 to) {

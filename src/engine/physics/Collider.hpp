@@ -81,7 +81,8 @@ class PolygonCollider : public Collider {
 
     // The polygon in scene coordinates.
     std::vector<Vec2> WorldPoints() const;
-    // Inside test in local coordinates.
+    // Inside test in local coordinates. To test many points against one shape (stamping an
+    // obstacle into a grid), invert transform().WorldMatrix() once and call this per point.
     bool ContainsLocal(Vec2 local) const;
 };
 

@@ -119,6 +119,10 @@ TEST(Mathf, RotateAndSignedAngleAreCounterclockwisePositive) {
     EXPECT_NEAR(Mathf::SignedAngle({1, 0}, {-1, 1}), 135.f, 1e-4f);
     EXPECT_NEAR(Mathf::Angle({1, 0}, {-1, -1}), 135.f, 1e-4f);
     EXPECT_EQ(Mathf::SignedAngle({0, 0}, {1, 0}), 0.f);
+    // Opposite vectors: +180 whatever the sign of the zero cross product.
+    EXPECT_EQ(Mathf::SignedAngle({1, 0}, {-2, 0}), 180.f);
+    EXPECT_EQ(Mathf::SignedAngle({-1, 0}, {2, 0}), 180.f);
+    EXPECT_EQ(Mathf::SignedAngle({0, -1}, {0, 1}), 180.f);
 }
 
 class RotateTowardsTest : public ::testing::Test {
