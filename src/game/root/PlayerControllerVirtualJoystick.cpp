@@ -1,0 +1,69 @@
+#include "game/root/PlayerControllerVirtualJoystick.hpp"
+
+#include "engine/input/Input.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/GM.hpp"
+#include "game/root/PlayerController.hpp"
+#include "game/run/PlayerManager.hpp"
+
+namespace pk {
+namespace {
+
+Vec2 ClampLength(Vec2 v, float maxLength) {
+    const float len = v.Length();
+    return len > maxLength && len > 0.f ? v * (maxLength / len) : v;
+}
+
+}  // namespace
+
+Camera* PlayerControllerVirtualJoystick::ScreenCamera() const {
+    CameraManager* cams = GM::Cam();
+    if (cams && cams->cam) return cams->cam;
+    return Camera::main();
+}
+
+Vec2 PlayerControllerVirtualJoystick::PointerOnScreenPlane(Vec2 screenPixels) const {
+    Camera* cam = ScreenCamera();
+    return cam ? cam->ScreenToWorldPoint(screenPixels).xy() : screenPixels;
+}
+
+void PlayerControllerVirtualJoystick::OnPointerDown(const PointerEventData& e) {
+    if (!Holding) {
+        // A press well away from the stick brings the stick under the finger; a press close to
+        // it leaves it where it is, so the finger can start steering at once.
+        const Vec2 pointer = PointerOnScreenPlane(e.position);
+        const Vec3 centre = transform().position();
+        if ((pointer - centre.xy()).Length() >= 1.5f * joystickRadius)
+            transform().SetPosition(Vec3{pointer.x, pointer.y, centre.z});
+    }
+    Holding = true;
+}
+
+void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData&) {
+    Holding = false;
+}
+
+void PlayerControllerVirtualJoystick::Update() {
+    PlayerManager* player = GM::Player();
+    PlayerController* controller = player ? player->controller : nullptr;
+    if (!Holding) {
+        if (controller) controller->direction = Vec2{};
+        if (knob) knob->transform().localPosition = Vec3{};
+        return;
+    }
+    const Vec2 offset = PointerOnScreenPlane(Input::MousePosition()) - transform().position().xy();
+    if (controller) controller->direction = ClampLength(offset, joystickRadius).Normalized();
+    if (knob) {
+        const Vec3 keepDepth{0.f, 0.f, knob->transform().localPosition.z};
+        if (Horizontal)
+            knob->transform().localPosition =
+                keepDepth + Vec3{ClampLength(offset, runThreshold).x, 0.f, 0.f};
+        else
+            knob->transform().localPosition = keepDepth + Vec3(ClampLength(offset, joystickRadius));
+    }
+}
+
+}  // namespace pk

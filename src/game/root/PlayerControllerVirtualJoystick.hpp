@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/math/Vec.hpp"
+#include "engine/scene/Component.hpp"
+
+namespace pk {
+
+class Camera;
+class SpriteRenderer;
+
+// An on-screen stick that recentres under the finger and writes the steering direction from the
+// knob's offset. It never sets PlayerController.Holding: growth under the stick relies on the
+// follow-pointer component for that. It takes presses and releases on its own screen area (the
+// collider on its object).
+class PlayerControllerVirtualJoystick : public Component,
+                                        public IPointerDownHandler,
+                                        public IPointerUpHandler {
+  public:
+    SpriteRenderer* border = nullptr;
+    SpriteRenderer* knob = nullptr;
+    // Knob travel radius in screen-camera units.
+    float joystickRadius = 0.3f;
+    // The knob moves horizontally only.
+    bool Horizontal = true;
+    SpriteRenderer* joystickOmni = nullptr;
+    // The stick itself is pressed (not the player's Holding).
+    bool Holding = false;
+    // How far the knob travels sideways in horizontal mode: the avatar's run threshold.
+    float runThreshold = 0.1f;
+
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+
+  protected:
+    void Update() override;
+
+  private:
+    Camera* ScreenCamera() const;
+    Vec2 PointerOnScreenPlane(Vec2 screenPixels) const;
+};
+
+}  // namespace pk

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Color.hpp"
+#include "engine/math/Vec.hpp"
+#include "engine/scene/Component.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/Routine.hpp"
+
+namespace pk {
+
+class AudioClip;
+class LineRenderer;
+struct RootTemplateData;
+
+// One class grows every root-like body in the soil: the main root the player steers, the sub-roots
+// and hair roots (radicelles) that sprout from it, the steerable alternative sub-roots, and the
+// bodies of worms and grubs. The flags below decide which behaviours apply.
+//
+// Each processed frame a growing root advances its tip by one step, turns toward the player's
+// direction (or at random), reacts to the soil under the tip, and appends the new point to its
+// body, whose colour bands double as its health gauge. Roots grow only while the player holds.
+class RootController : public Component {
+  public:
+    // --- authored (from the root's template) and run-time state, in the game's order ---
+    const AudioClip* digSound = nullptr;
+    bool isAI = true;
+    bool isRadicelle = false;
+    bool isAnimal = false;
+    bool isHostile = false;
+    bool isGrub = false;
+    bool isPivot = false;
+    // AI turn rate range in degrees per processed frame (x low, y high).
+    Vec2 turnFactor;
+    // AI chance per processed frame of reversing its turn.
+    float randomness = 0.f;
+    float currentTurn = 0.f;
+    std::int32_t maxLength = 0;
+    float wiggleFrequency = 0.f;
+    float wiggleStrength = 0.f;
+    LineRenderer* lineR = nullptr;
+    float StepLength = 1.f;
+    // 1 normally, 0 while the tip is in air (the root then falls).
+    float turnAngleModifier = 1.f;
+    float autoSplitFrequency = 0.f;
+    float autoSplit = 0.f;
+    float radicelleSplitFrequency = 0.05f;
+    float radicelleSplit = 0.f;
+    Vec3 tipPosition;
+    bool leftHanded = false;
+    float moveCounter = 0.f;
+    Color liveColor;
+    Color deadColor;
+    float thirst = 0.f;
+    float maxHealth = 5.f;
+    float health = 0.f;
+    float baseSpeed = 1.f;
+    float maxTurnAngle = 360.f;
+    float speedBoost = 0.f;
+    float speedMalus = 0.f;
+    Vec2 velocity;
+    float deceleration = 0.f;
+    bool dead = false;
+    float lifeTime = 0.f;
+    float length = 0.f;
+    std::int32_t frameSkipper = 0;
+    float hurtCounter = 0.f;
+    float hurtValue = 0.f;
+    Color rootEffectColor;
+    // What a split spawns (none: no such sprout).
+    const RootTemplateData* subrootTemplate = nullptr;
+    const RootTemplateData* alternativeRootTemplate = nullptr;
+    const RootTemplateData* radicelleTemplate = nullptr;
+    const Template* digFx = nullptr;
+    Ref<RootController> parent;
+    std::vector<Ref<RootController>> subRoots;
+    std::vector<Ref<RootController>> aliveRoots;
+    float minSpeed = 0.f;
+    float soundCounter = 0.f;
+    float sproutAngle = 0.f;
+    float startWidthMultipler = 1.f;
+    float healthFactor = 0.f;
+    float healthFactorMax = 0.f;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> Positions;
+    float drift = 0.f;
+    bool copyHealth = false;
+    Vec2 oldVelocity;
+    float rockDeceleration = 0.f;
+    float soundMaterialModifier = 0.f;
+    std::int32_t previousObstacleValue = 0;
+    const AudioClip* caveExitSound = nullptr;
+    const AudioClip* caveEnterSound = nullptr;
+    const Template* soilEntryFX = nullptr;
+    std::uint32_t raycastMask = 0;
+    bool isAnimalDying = false;
+    bool isHorizontalConstrained = false;
+    Vec2 horizontalConstraint;
+    bool isVerticalConstrained = false;
+    Vec2 verticalConstraint;
+    bool cannotDrink = false;
+    float waterDepletion = 1.f;
+    bool canBreakRocks = false;
+    bool seekMinerals = false;
+    float mineralMultiplier = 1.f;
+    float poisonMultiplier = 1.f;
+    bool circleCollect = false;
+    float collectedCircle = 0.f;
+    bool doubleSprout = false;
+
+    // --- read-only properties ---
+    float realStepLength() const { return StepLength; }
+    float vigor() const { return (health + 2.f) / maxHealth; }
+    // This root's length plus that of its direct sprouts (radicelles included, not their sprouts).
+    float lengthTotal() const;
+    // True when every sprout still in existence has stopped; true for none.
+    bool AllSubRootsAreDead() const;
+    bool isHurt() const { return hurtCounter > 0.f; }
+
+    // --- operations ---
+    // The main root of a run: takes the species' sub-root template and the main modifiers, then
+    // starts growing straight down.
+    void InitMain();
+    void Init(Vec2 dir);
+    void Hurt(float time, float dmg, float slow, Color c);
+    // Ends the root for good: it is never revived.
+    void StopGrowth();
+    // A creature body starts shrinking away, five points per step.
+    void DieWorm() { isAnimalDying = true; }
+
+    // Body colours (creature bodies keep theirs).
+    void SetGradient(Color startColor, Color endColor, float time);
+    void SetGradient(Color startColor, Color middleColor, Color endColor, float timeStart,
+                     float timeMid);
+
+    // Appends a new tip point to the body (the last step of each segment update).
+    void AddPoint(Vec3 p);
+
+    // One frame of growth; the scene calls it through Update. Public so a test or a benchmark can
+    // drive a root without the rest of the frame.
+    void Tick();
+
+    // One attempt to sprout a sub-root, and a hair root off the main root. Sprouting is not built
+    // yet: both do nothing for now.
+    void Split(bool force, float degrees);
+    void SplitRadicelle();
+
+    // Drawing orders of the body.
+    static constexpr int kOrderCreature = 6;
+    static constexpr int kOrderDead = 101;
+    static constexpr int kOrderAI = 102;
+    static constexpr int kOrderSteered = 103;
+    static constexpr int kOrderMain = 105;
+
+  protected:
+    void Start() override;
+    void Update() override { Tick(); }
+
+  private:
+    bool IsMain() const;
+    RootController* MainRoot() const;
+    bool PlayerHolding() const;
+    int GetSkill(const char* key) const;
+
+    // Growth (RootController_Growth.cpp).
+    void UpdateHeld(float dt);
+    void UpdateRootSegments(float dt);
+    void SteerHeld(float dt);
+    Vec2 GetVelocityDelta(float dt);
+    Vec3 NewSegmentPosition(float dt);
+    Vec2 ApplyConstraints(Vec2 v) const;
+    // Soil contact (RootController_Soil.cpp).
+    void GroundLine(Vec3& p) const;
+    void SoilReactions(std::int32_t v, Vec3 oldTip);
+    void SproutTimers(float dt);
+    void DigSound();
+
+    // Body (RootController_Body.cpp).
+    void UpdateGradientTimes();
+    void UpdateWidth(float dt);
+    void UpdateGradient();
+    void FillFromTemplate();
+    void SetKeys(std::initializer_list<std::pair<Color, float>> keys);
+    Routine DieGradient();
+    Routine DieRadicelleGradient();
+
+    RoutineHandle dieRoutine_;
+};
+
+}  // namespace pk

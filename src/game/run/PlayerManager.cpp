@@ -1,0 +1,51 @@
+#include "game/run/PlayerManager.hpp"
+
+#include <cmath>
+
+#include "engine/scene/Transform.hpp"
+#include "game/root/PlayerController.hpp"
+
+namespace pk {
+
+void PlayerManager::AddToCombo(float value) {
+    // nearbyint rounds halves to even under the default rounding mode.
+    comboMultiplier = std::nearbyint((comboMultiplier + value) * 100.f) / 100.f;
+}
+
+Vec3 PlayerManager::Position() const {
+    return avatar ? avatar->transform().position() : Vec3{};
+}
+
+Vec3 PlayerManager::RootOrigin() const {
+    return Position() + Vec3{0.f, rootOffset.y, 0.f};
+}
+
+void PlayerManager::SetControl(PlayerControlState state) {
+    currentState = state;
+    if (controller) controller->SetActive(state == PlayerControlState::ROOT);
+}
+
+void PlayerManager::StopGrowth() {
+    StartRoutine(treeRoutine, TreeRoutine());
+}
+
+Routine PlayerManager::TreeRoutine() {
+    // A moment for the death fade to show, then the player lets go of the root. The camera's
+    // rise, the tree and the level end follow here once they exist.
+    co_await Seconds(0.3f);
+    SetControl(PlayerControlState::NONE);
+}
+
+void PlayerManager::CreateFreshTables() {
+    upgrades.Clear();
+    buildings.Clear();
+    buildings.Set("tree", 0);
+}
+
+void PlayerManager::Start() {
+    // The town creates itself (and with it these tables) once its screen exists; until then a
+    // new player starts from the fresh tables the town would make.
+    CreateFreshTables();
+}
+
+}  // namespace pk
