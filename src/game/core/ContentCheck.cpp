@@ -1,0 +1,231 @@
+#include "game/core/ContentCheck.hpp"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/assets/Assets.hpp"
+#include "engine/assets/SpriteAtlas.hpp"
+#include "game/core/ContentLoader.hpp"
+#include "game/core/ContentVisit.hpp"
+
+namespace pk {
+
+namespace {
+
+using Problems = std::vector<std::string>;
+
+template <class List, class Key>
+void Unique(const List& list, const char* where, Key key, Problems& out) {
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string k = key(list[i]);
+        if (!seen.insert(k).second)
+            out.push_back(std::string(where) + "[" + std::to_string(i) + "]: \"" + k +
+                          "\" is listed twice; only the first is ever found");
+    }
+}
+
+void ObjectiveIcons(const DataLibrary& lib, Problems& out) {
+    if (lib.objectiveIcons.size() != static_cast<std::size_t>(kLevelObjectiveTypeCount))
+        out.push_back("library.json: objectiveIcons: needs one icon per objective type (" +
+                      std::to_string(kLevelObjectiveTypeCount) + "), has " +
+                      std::to_string(lib.objectiveIcons.size()));
+}
+
+void UniqueIds(const DataLibrary& lib, Problems& out) {
+    Unique(
+        lib.trees, "records/trees.json: trees", [](auto& t) { return t.id; }, out);
+    Unique(
+        lib.upgrades, "records/upgrades.json: upgrades", [](auto& u) { return u.id; }, out);
+    Unique(
+        lib.buildings, "records/buildings.json: buildings",
+        [](auto& b) { return b.id + " level " + std::to_string(b.level); }, out);
+    Unique(
+        lib.rootTemplates, "records/roots.json: roots", [](auto& r) { return r.name; }, out);
+    Unique(
+        lib.levelDefinitions, "records/levels.json: levels", [](auto& l) { return l.name; }, out);
+    Unique(
+        lib.zones, "records/zones.json: zones", [](auto& z) { return z.name; }, out);
+    Unique(
+        lib.breakableItems, "records/breakables.json: breakableItems",
+        [](auto& b) { return b.name; }, out);
+}
+
+void Trees(const DataLibrary& lib, Problems& out) {
+    for (std::size_t i = 0; i < lib.trees.size(); ++i) {
+        auto& t = lib.trees[i];
+        std::string at = "records/trees.json: trees[" + std::to_string(i) + "].levels";
+        // The level start shows the second threshold's frames.
+        if (t.levels.size() < 2) out.push_back(at + ": needs at least two thresholds");
+        for (std::size_t j = 1; j < t.levels.size(); ++j)
+            if (t.levels[j].baseScore < t.levels[j - 1].baseScore)
+                out.push_back(at + "[" + std::to_string(j) +
+                              "].baseScore: below the threshold before it");
+    }
+}
+
+void Roots(const DataLibrary& lib, Problems& out) {
+    for (std::size_t i = 0; i < lib.rootTemplates.size(); ++i) {
+        auto& r = lib.rootTemplates[i];
+        // The step and the dig sound's pitch divide by it.
+        if (!(r.maxHealth > 0.f))
+            out.push_back("records/roots.json: roots[" + std::to_string(i) +
+                          "].maxHealth: must be above 0");
+    }
+}
+
+void Buildings(const DataLibrary& lib, Problems& out) {
+    if (!lib.Building("tree", 0))
+        out.push_back("records/buildings.json: buildings: the town needs \"tree\" at level 0");
+    for (std::size_t i = 0; i < lib.buildings.size(); ++i) {
+        auto& b = lib.buildings[i];
+        std::string at = "records/buildings.json: buildings[" + std::to_string(i) + "]";
+        if (b.upgrade && b.upgrade->level != b.level + 1)
+            out.push_back(at + ".upgrade: the next level must be " + std::to_string(b.level + 1));
+        // A mission of value 0 never completes, so the upgrade could never be offered.
+        if (b.upgrade && b.mission.value <= 0)
+            out.push_back(at +
+                          ".mission: a building with an upgrade needs a mission value above 0");
+        if (b.level == 0) {
+            bool eligible = false;
+            for (auto* s : b.skills) eligible = eligible || !s->rare;
+            if (!eligible)
+                out.push_back(at +
+                              ".skills: a first-level building needs a skill that is not rare");
+        }
+        if (b.sprites.empty()) out.push_back(at + ".sprites: needs the building's picture");
+    }
+}
+
+void Levels(const DataLibrary& lib, Problems& out) {
+    for (std::size_t i = 0; i < lib.levelDefinitions.size(); ++i) {
+        auto& l = lib.levelDefinitions[i];
+        std::string at = "records/levels.json: levels[" + std::to_string(i) + "]";
+        if (l.stratas.empty()) out.push_back(at + ".stratas: a level needs a stratum");
+        for (std::size_t j = 0; j < l.stratas.size(); ++j) {
+            auto& s = l.stratas[j];
+            std::string st = at + ".stratas[" + std::to_string(j) + "]";
+            if (s.lengthMin < 0 || s.lengthMax <= s.lengthMin)
+                out.push_back(st +
+                              ": lengthMin..lengthMax must be a non-empty range (max excluded)");
+            int pool = 0;
+            for (auto& c : s.slices) {
+                if (c.probability < 0) out.push_back(st + ".slices: a probability below 0");
+                pool += c.probability > 0 ? c.probability : 0;
+            }
+            if (pool == 0 && s.lengthMax > 1) out.push_back(st + ".slices: the pool is empty");
+        }
+    }
+}
+
+void Zones(const DataLibrary& lib, Problems& out) {
+    if (lib.zones.empty()) out.push_back("records/zones.json: zones: the map needs a zone");
+    for (std::size_t i = 0; i < lib.zones.size(); ++i) {
+        auto& z = lib.zones[i];
+        std::string at = "records/zones.json: zones[" + std::to_string(i) + "]";
+        int hardSlots = z.hardCount >= 1 ? z.hardCount - 1 : z.potentialHardCount - 1;
+        if (hardSlots < 0) hardSlots = 0;
+        if (z.levelCount < 1) out.push_back(at + ".levelCount: a zone needs a level");
+        if (z.easyLevels.empty() && z.levelCount > hardSlots)
+            out.push_back(at + ".easyLevels: ordinary slots need a recipe");
+        if (z.hardLevels.empty() && hardSlots > 0)
+            out.push_back(at + ".hardLevels: hard slots need a recipe");
+        if (z.baseDifficulty < 0 || z.baseDifficulty > 2)
+            out.push_back(at + ".baseDifficulty: 0, 1 or 2");
+    }
+}
+
+void Breakables(const DataLibrary& lib, Problems& out) {
+    for (std::size_t i = 0; i < lib.breakableItems.size(); ++i) {
+        auto& b = lib.breakableItems[i];
+        std::string at = "records/breakables.json: breakableItems[" + std::to_string(i) + "]";
+        if (b.depths.x > b.depths.y) out.push_back(at + ".depths: shallowest below deepest");
+        if (b.type == BreakableRewardType::Tree) {
+            // Seed selection unlocks a species by this name.
+            if (b.name.rfind("T_", 0) != 0 || !lib.Tree(b.name.substr(2)))
+                out.push_back(at + ".name: a seed is named \"T_\" + an existing tree id");
+        }
+    }
+}
+
+void PaletteColours(const DataLibrary& lib, Problems& out) {
+    if (lib.palette.comboColors.empty())
+        out.push_back("palette.json: comboColors: needs at least one colour");
+}
+
+}  // namespace
+
+const std::vector<ContentRule>& ContentRules() {
+    static const std::vector<ContentRule> rules = {
+        {"objective icons", ObjectiveIcons},
+        {"unique ids", UniqueIds},
+        {"trees", Trees},
+        {"roots", Roots},
+        {"buildings", Buildings},
+        {"levels", Levels},
+        {"zones", Zones},
+        {"breakables", Breakables},
+        {"palette", PaletteColours},
+    };
+    return rules;
+}
+
+std::vector<std::string> CheckContent(const std::string& contentDir,
+                                      const std::string& generatedDir,
+                                      std::vector<std::string>* notes) {
+    Problems out;
+    DataLibrary lib;
+    std::string error;
+    if (!LoadContent(contentDir, lib, error)) {
+        std::size_t start = 0;
+        while (start <= error.size()) {
+            std::size_t end = error.find('\n', start);
+            if (end == std::string::npos) end = error.size();
+            out.push_back(error.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+    for (auto& rule : ContentRules()) rule.check(lib, out);
+
+    // Art: every name a record uses must be in the built atlas.
+    std::filesystem::path atlasFile = std::filesystem::path(generatedDir) / "atlas" / "atlas.json";
+    SpriteAtlas atlas;
+    std::string atlasError;
+    if (!generatedDir.empty() && std::filesystem::exists(atlasFile) &&
+        atlas.Load(atlasFile.string(), atlasError)) {
+        content::RefVisitor v;
+        v.sprite = [&](const std::string& where, SpriteRef& s) {
+            for (auto& p : CheckSpriteNames(atlas, {s.name}, {})) out.push_back(where + ": " + p);
+        };
+        v.sprites = [&](const std::string& where, SpriteList& l) {
+            std::vector<std::string> anims;
+            if (!l.animation.empty()) anims.push_back(l.animation);
+            for (auto& p : CheckSpriteNames(atlas, l.names, anims)) out.push_back(where + ": " + p);
+        };
+        content::VisitRefs(lib, v);
+    } else if (notes) {
+        notes->push_back("sprite names not checked: no built atlas at " + atlasFile.string() +
+                         (atlasError.empty() ? "" : " (" + atlasError + ")"));
+    }
+
+    // Sound: every clip a record names must have its source in sound/ (a synthesis record or a
+    // recording; the audio loader names broken sources itself at start-up).
+    std::filesystem::path sound = std::filesystem::path(contentDir) / "sound";
+    if (std::filesystem::exists(sound)) {
+        content::RefVisitor v;
+        v.clip = [&](const std::string& where, ClipRef& c) {
+            if (c.name.empty()) return;
+            for (const char* ext : {".json", ".wav", ".ogg"})
+                if (std::filesystem::exists(sound / (c.name + ext))) return;
+            out.push_back(where + ": no sound \"" + c.name + "\" in sound/");
+        };
+        content::VisitRefs(lib, v);
+    } else if (notes) {
+        notes->push_back("clip names not checked: no sound folder");
+    }
+    return out;
+}
+
+}  // namespace pk
