@@ -1,0 +1,159 @@
+#include "game/root/RootScenario.hpp"
+
+#include <cmath>
+
+#include "engine/input/Input.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/core/ContentLoader.hpp"
+#include "game/core/DataLibrary.hpp"
+#include "game/core/GM.hpp"
+#include "game/level/CollectibleManager.hpp"
+#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/root/PlayerController.hpp"
+#include "game/root/PlayerControllerFollowMouse.hpp"
+#include "game/root/RootController.hpp"
+#include "game/root/RootTemplates.hpp"
+#include "game/run/PlayerManager.hpp"
+
+namespace pk {
+namespace {
+
+// The catalogue lives as long as the scene that reads it.
+struct ScenarioContent : Component {
+    DataLibrary library;
+};
+
+struct Avatar : Component {};
+
+// Keeps the camera on the main root's tip, easing toward it.
+struct FollowTip : Component {
+    PlayerManager* player = nullptr;
+    void LateUpdate() override {
+        RootController* root = player ? player->currentRoot.get() : nullptr;
+        if (!root) return;
+        Vec3 at = transform().position();
+        const float k = Mathf::Clamp01(4.f * Time::deltaTime());
+        Vec3 to = Mathf::LerpVec3(at, root->tipPosition, k);
+        transform().SetPosition(Vec3{to.x, to.y, at.z});
+    }
+};
+
+// The pointer of a headless run: after a short wait it presses below the screen's centre,
+// sweeps to the left, across to the right and back below, then lets go.
+struct ScriptedSweep : Component {
+    float t = 0.f;
+    bool pressed = false;
+    bool released = false;
+    void Update() override {
+        t += Time::deltaTime();
+        constexpr float kStart = 0.2f;
+        const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.5f};
+        const float u = (t - kStart) / kRootScenarioHoldSeconds;
+        const float angle = -70.f * std::sin(2.f * Mathf::PI * Mathf::Clamp01(u));
+        const float radius = Screen::height() * 0.2f;
+        const Vec2 at =
+            centre +
+            Vec2{std::sin(angle * Mathf::Deg2Rad), -std::cos(angle * Mathf::Deg2Rad)} * radius;
+        if (t < kStart) return;
+        if (!pressed) {
+            Input::PushPointer({PointerAction::Down, at, false});
+            pressed = true;
+        } else if (u < 1.f) {
+            Input::PushPointer({PointerAction::Move, at, false});
+        } else if (!released) {
+            Input::PushPointer({PointerAction::Up, at, false});
+            released = true;
+        }
+    }
+};
+
+// A horizontal band drawn as one thick line (the cave, the ground).
+void Band(Scene& scene, const char* name, Vec2 min, Vec2 max, Color c, int order) {
+    auto* line = scene.CreateObject(name)->AddComponent<LineRenderer>();
+    const float y = 0.5f * (min.y + max.y);
+    line->positions = {{min.x, y, 0.f}, {max.x, y, 0.f}};
+    line->widthMultiplier = max.y - min.y;
+    line->colorGradient.SetKeys({{c, 1.f}}, {{1.f, 0.f}, {1.f, 1.f}});
+    line->sortingOrder = order;
+}
+
+}  // namespace
+
+RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
+                               const std::string& species, bool scripted, std::string& error) {
+    RootScenario out;
+    // The script runs first in the frame, so the input components read this frame's pointer.
+    if (scripted) scene.CreateObject("Script")->AddComponent<ScriptedSweep>();
+
+    auto* content = scene.CreateObject("Content")->AddComponent<ScenarioContent>();
+    if (!LoadContent(contentDir, content->library, error)) return out;
+    const TreeData* tree = content->library.Tree(species);
+    if (!tree || !tree->pivotRootTemplate) {
+        error = "no species \"" + species + "\" with a main root template";
+        return out;
+    }
+
+    GameObject* hubObj = scene.CreateObject("GM");
+    GM* gm = hubObj->AddComponent<GM>();
+    static_cast<Palette&>(*gm) = content->library.palette;
+    gm->library = &content->library;
+
+    GameObject* camObj = scene.CreateObject("Camera");
+    camObj->transform().localPosition = {0.f, -1.f, -10.f};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.36f, 0.25f, 0.17f);
+
+    // The avatar stands so that the roots' frame is the scene's.
+    GameObject* playerObj = scene.CreateObject("Player");
+    auto* player = playerObj->AddComponent<PlayerManager>();
+    player->rootOffset = {0.f, -0.1f};
+    player->aliveRootsThreshold = 10;
+    GameObject* avatarObj = scene.CreateObject("Avatar");
+    avatarObj->transform().localPosition = {0.f, 0.1f, 0.f};
+    player->avatar = avatarObj->AddComponent<Avatar>();
+    player->currentTree = tree;
+    gm->player = player;
+
+    GameObject* inputObj = scene.CreateObject("Input");
+    auto* controller = inputObj->AddComponent<PlayerController>();
+    GameObject* followObj = scene.CreateObject("FollowMouse", inputObj);
+    followObj->AddComponent<PlayerControllerFollowMouse>();
+    controller->currentController = followObj;
+    auto* controlLine = scene.CreateObject("ControlLine", inputObj)->AddComponent<LineRenderer>();
+    controlLine->widthMultiplier = 0.01f;
+    controlLine->colorGradient.SetKeys({{gm->white, 1.f}}, {{0.6f, 0.f}, {0.6f, 1.f}});
+    controlLine->sortingOrder = 110;
+    controller->controlLine = controlLine;
+    player->controller = controller;
+
+    auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
+    // A cave a little below the surface: the root falls through it.
+    level->regions.push_back({{-1.2f, -2.6f}, {1.2f, -1.9f}, Obstacle::Air});
+    gm->level = level;
+    gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
+    gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
+
+    Band(scene, "Sky", {-5.f, 0.1f}, {5.f, 3.f}, Color(0.55f, 0.75f, 0.9f), -10);
+    Band(scene, "Grass", {-5.f, 0.08f}, {5.f, 0.12f}, gm->green, -9);
+    Band(scene, "Cave", {-1.2f, -2.6f}, {1.2f, -1.9f}, Color(0.16f, 0.11f, 0.09f), -8);
+
+    camObj->AddComponent<FollowTip>()->player = player;
+
+    // Planted at once: the main root of the species, steered from the first hold.
+    RootController* root = InstantiateRoot(*tree->pivotRootTemplate, playerObj);
+    player->currentRoot = root;
+    player->SetControl(PlayerControlState::ROOT);
+    root->InitMain();
+
+    out.player = player;
+    out.root = root;
+    return out;
+}
+
+}  // namespace pk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace pk {
+
+class Scene;
+class RootController;
+class PlayerManager;
+
+// A development scene for steering a root on its own: the hub, the player record with its
+// steering input, an empty level with a cave below the surface, a camera that follows the tip, and
+// the main root of a species, planted at once. With `scripted` set a script plays the pointer:
+// it holds and sweeps left then right for five seconds, then lets go (for headless runs).
+struct RootScenario {
+    PlayerManager* player = nullptr;
+    RootController* root = nullptr;
+};
+
+// Loads the content catalogue from `contentDir` into the scene and builds the scene. On failure
+// (content that does not load, an unknown species) returns a scenario without a root and says
+// why in `error`.
+RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
+                               const std::string& species, bool scripted, std::string& error);
+
+// Seconds the script holds the pointer.
+inline constexpr float kRootScenarioHoldSeconds = 5.f;
+
+}  // namespace pk

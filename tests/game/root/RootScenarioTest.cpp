@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/input/Input.hpp"
+#include "engine/math/Random.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/root/RootController.hpp"
+#include "game/root/RootScenario.hpp"
+#include "game/run/PlayerManager.hpp"
+
+namespace pk {
+namespace {
+
+// The development scene, played by its script through the real input path: the pointer held
+// below the screen's centre steers the root down, then left, then right; letting go stops it.
+TEST(RootScenarioScript, SweepsLeftThenRightThenStops) {
+    Time::Reset();
+    Time::SetFixedFrameTime(true, 1.f / 90.f);
+    Random::InitState(3);
+    Input::Reset();
+    Scene scene;
+    std::string error;
+    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, "oak", true, error);
+    ASSERT_TRUE(s.root) << error;
+
+    // The lowest x of the tip, and the highest reached after it.
+    float minX = 0.f, maxXAfterMin = 0.f;
+    std::size_t pointsAtRelease = 0;
+    const int frames = static_cast<int>((kRootScenarioHoldSeconds + 1.5f) * 90.f);
+    for (int i = 0; i < frames; ++i) {
+        Input::BeginFrame();
+        scene.Step(0.f);
+        const float t = i / 90.f;
+        const float x = s.root->tipPosition.x;
+        if (x < minX) minX = maxXAfterMin = x;
+        maxXAfterMin = std::max(maxXAfterMin, x);
+        if (t < kRootScenarioHoldSeconds + 0.5f) pointsAtRelease = s.root->Positions.size();
+    }
+    EXPECT_LT(s.root->tipPosition.y, -1.f);
+    EXPECT_LT(minX, -0.1f);                                // left first
+    EXPECT_GT(maxXAfterMin, minX + 0.2f);                  // then right
+    EXPECT_EQ(s.root->Positions.size(), pointsAtRelease);  // stopped after the release
+    EXPECT_FALSE(s.root->dead);
+    EXPECT_LT(s.root->health, s.root->maxHealth);
+    Time::SetFixedFrameTime(false);
+    Input::Reset();
+}
+
+TEST(RootScenarioScript, UnknownSpeciesIsNamed) {
+    Scene scene;
+    std::string error;
+    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, "baobab", false, error);
+    EXPECT_FALSE(s.root);
+    EXPECT_NE(error.find("baobab"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pk
