@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Ref.hpp"
 #include "game/core/ContentPalette.hpp"
@@ -27,6 +29,7 @@ class GM : public QuorSingleton<GM>, public Palette {
   public:
     // Set by the scene builder, never reassigned while the scene runs.
     const DataLibrary* library = nullptr;
+    std::shared_ptr<const DataLibrary> libraryOwner;  // keeps the loaded catalogue alive
     Ref<SaveManager> save;
     Ref<CameraManager> cameraManager;
     Ref<PlayerManager> player;

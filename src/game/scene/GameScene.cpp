@@ -1,0 +1,167 @@
+#include "game/scene/GameScene.hpp"
+
+#include <memory>
+
+#include "app/AppMode.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/core/AudioManager.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/ContentLoader.hpp"
+#include "game/core/FollowPlayer.hpp"
+#include "game/core/GM.hpp"
+#include "game/core/InputManager.hpp"
+#include "game/core/SFX.hpp"
+#include "game/core/TemplateRegistry.hpp"
+#include "game/level/CollectibleManager.hpp"
+#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/root/PlayerController.hpp"
+#include "game/root/RootController.hpp"
+#include "game/run/PlayerManager.hpp"
+#include "game/scene/GameUI.hpp"
+#include "game/worldmap/ZoneManager.hpp"
+
+namespace pk {
+
+// GameSceneSave.cpp: the save manager's header cannot share a file with the player manager's.
+void AttachSaveManager(GM& gm, GameObject& hub);
+
+namespace {
+
+// The music loops, by clip name, and the volumes they start at: the game opens above ground.
+constexpr const char* kMusicWorld = "musicWorld";
+constexpr const char* kMusicGround = "musicGround";
+constexpr const char* kMusicShop = "musicShop";
+
+std::shared_ptr<DataLibrary> LoadCatalogue(const app::AppContext& ctx) {
+    auto lib = std::make_shared<DataLibrary>();
+    std::string error;
+    if (!LoadContent(ctx.contentDir, *lib, error)) {
+        LogError("content failed to load:\n" + error);
+        return nullptr;
+    }
+    std::string assetError;
+    if (!Assets::Load(ctx.contentDir, ctx.generatedDir, &assetError))
+        LogWarning("art failed to load: " + assetError);
+    if (Audio::ClipNames().empty()) {
+        std::string audioError;
+        if (!Audio::Load(ctx.contentDir, &audioError))
+            LogWarning("sound failed to load: " + audioError);
+    }
+    AssetResolver resolver;
+    resolver.sprite = [](const std::string& n) { return Assets::Sprite(n); };
+    resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
+    resolver.clip = [](const std::string& n) { return Audio::Clip(n); };
+    resolver.tmpl = [](const std::string& n) { return TemplateRegistry::Find(n); };
+    // The content checker names each of these; the game runs on without them.
+    std::vector<std::string> missing = ResolveAssets(*lib, resolver);
+    if (!missing.empty())
+        LogWarning(std::to_string(missing.size()) + " asset names unresolved (run " +
+                   "pelkira-content-check for the list), first: " + missing.front());
+    return lib;
+}
+
+AudioSource* MusicTrack(GameObject* parent, const char* clip, float volume) {
+    GameObject* o = parent->scene().CreateObject(clip, parent);
+    auto* s = o->AddComponent<AudioSource>();
+    s->clip = Audio::Clip(clip);
+    s->loop = true;
+    s->volume = volume;
+    s->outputAudioMixerGroup = AudioMixer::Main().FindGroup("Music");
+    if (s->clip) s->Play();
+    return s;
+}
+
+}  // namespace
+
+GM* BuildGameScene(app::AppContext& ctx) {
+    Scene& scene = ctx.scene;
+    std::shared_ptr<DataLibrary> lib = LoadCatalogue(ctx);
+    if (!lib) return nullptr;
+
+    // The hub comes first so its start-up policy runs before any other component wakes.
+    GameObject* hub = scene.CreateObject("GM");
+    GM* gm = hub->AddComponent<GM>();
+    gm->libraryOwner = lib;
+    gm->library = lib.get();
+    static_cast<Palette&>(*gm) = lib->palette;
+
+    auto* input = hub->AddComponent<InputManager>();
+    input->eventSystem = EventDispatcher::current();
+    gm->input = input;
+
+    // The camera rig: the follower moves it; the screen camera and every screen ride on it.
+    GameObject* rig = scene.CreateObject("CameraRig");
+    auto* cams = rig->AddComponent<CameraManager>();
+    auto* follow = rig->AddComponent<FollowPlayer>();
+    GameObject* camObj = scene.CreateObject("ScreenCamera", rig);
+    camObj->transform().localPosition = {0.f, 0.f, -10.f};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->isMain = true;
+    cam->backgroundColor = lib->palette.black;
+    cams->cam = cam;
+    cams->gameCam = cam;
+    cams->paralaxCam = cam;
+    cams->pixelPerfects = {cam};
+    cams->follow = follow;
+    follow->quad = scene.CreateObject("Quad", rig);
+    follow->fogMask = scene.CreateObject("FogMask");
+    follow->FollowSpeed = 4.f;
+    follow->FollowUndergroundSpeed = 6.f;
+    follow->lead = 0.6f;
+    follow->camBounds = {-1.35f, 1.35f, -1000.f, 6.f};
+    follow->readRun = [](FollowPlayer::Input& in) {
+        PlayerManager* p = GM::Player();
+        if (!p || p->currentState != PlayerControlState::ROOT || !p->currentRoot) return;
+        in.rootState = true;
+        in.tip = p->currentRoot->tipPosition;
+        in.direction = p->controller ? p->controller->direction : Vec2{};
+        in.rootOffsetY = p->rootOffset.y;
+    };
+    gm->cameraManager = cams;
+
+    GameObject* uiObj = scene.CreateObject("GameUI", camObj);
+    uiObj->transform().localPosition = {0.f, 0.f, 10.f};
+    auto* ui = uiObj->AddComponent<GameUI>();
+    ui->root = uiObj;
+    gm->ui = ui;
+
+    GameObject* world = scene.CreateObject("GameWorld");
+    world->SetActive(false);  // shown when a run is set up
+    gm->gameWorld = world;
+
+    // Sound: three loops side by side and one shared source for every effect.
+    GameObject* music = scene.CreateObject("Music", hub);
+    auto* audio = hub->AddComponent<AudioManager>();
+    audio->musicMixer = AudioMixer::Main().FindGroup("Music");
+    audio->sfxMixer = AudioMixer::Main().FindGroup("SFX");
+    audio->musicWorld = MusicTrack(music, kMusicWorld, 1.f);
+    audio->musicGround = MusicTrack(music, kMusicGround, 0.f);
+    audio->musicShop = MusicTrack(music, kMusicShop, 0.f);
+    gm->audioManager = audio;
+    GameObject* sfxObj = scene.CreateObject("SFX", hub);
+    auto* sfxSource = sfxObj->AddComponent<AudioSource>();
+    sfxSource->outputAudioMixerGroup = audio->sfxMixer;
+    auto* sfx = sfxObj->AddComponent<SFX>();
+    sfx->source = sfxSource;
+    gm->sfx = sfx;
+
+    auto* zone = hub->AddComponent<ZoneManager>();
+    for (auto& z : lib->zones) zone->zoneScriptables.push_back(&z);
+    gm->zone = zone;
+    gm->level = hub->AddComponent<LevelManager>();
+    gm->collectibleManager = hub->AddComponent<CollectibleManager>();
+    gm->insects = hub->AddComponent<InsectsManager>();
+    AttachSaveManager(*gm, *hub);
+    gm->player = hub->AddComponent<PlayerManager>();
+    return gm;
+}
+
+}  // namespace pk

@@ -1,0 +1,79 @@
+#include "game/scene/GameScene.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/AppMode.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/core/AudioManager.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/DataLibrary.hpp"
+#include "game/core/GM.hpp"
+#include "game/core/SFX.hpp"
+#include "game/run/PlayerManager.hpp"
+
+namespace pk {
+namespace {
+
+struct GameSceneFixture : ::testing::Test {
+    Scene scene;
+    app::AppModeArgs args;
+    app::AppContext ctx{scene, args, PELKIRA_CONTENT_DIR, "", ::testing::TempDir(), true, true};
+
+    void SetUp() override {
+        Time::Reset();
+        Time::SetFixedFrameTime(true, 1.f / 90.f);
+        Screen::SetSize(540, 960);
+    }
+};
+
+TEST_F(GameSceneFixture, BuildsHubWithEveryManager) {
+    Time::SetTargetFrameRate(60);
+    GM* gm = BuildGameScene(ctx);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(GM::I(), gm);
+    EXPECT_EQ(Time::targetFrameRate(), 90);
+    EXPECT_EQ(Time::vSyncCount(), 0);
+    ASSERT_NE(GM::Library(), nullptr);
+    EXPECT_NE(GM::Library()->Tree("oak"), nullptr);
+    EXPECT_NE(GM::Cam(), nullptr);
+    EXPECT_NE(GM::Player(), nullptr);
+    EXPECT_NE(GM::Music(), nullptr);
+    EXPECT_NE(GM::Sfx(), nullptr);
+    EXPECT_NE(GM::Zone(), nullptr);
+    EXPECT_NE(GM::Level(), nullptr);
+    EXPECT_NE(GM::Collectibles(), nullptr);
+    EXPECT_NE(GM::Insects(), nullptr);
+    EXPECT_NE(GM::Save(), nullptr);
+    EXPECT_NE(GM::UI(), nullptr);
+    EXPECT_NE(GM::Input(), nullptr);
+    EXPECT_EQ(gm->water, GM::Library()->palette.water);
+    for (int i = 0; i < 5; ++i) scene.Step(1.f / 90.f);
+    EXPECT_EQ(GM::Music()->musicWorld->volume, 1.f);
+    EXPECT_EQ(GM::Music()->musicGround->volume, 0.f);
+}
+
+TEST_F(GameSceneFixture, ScreensRideWithTheRig) {
+    ASSERT_NE(BuildGameScene(ctx), nullptr);
+    scene.Step(1.f / 90.f);
+    CameraManager* cm = GM::Cam();
+    Vec3 before = cm->ScreenToWorldPoint({270.f, 480.f, 0.f});
+    GameObject* rig = cm->gameObject();
+    rig->transform().SetPosition({0.5f, -2.f, 0.f});
+    Vec3 after = cm->ScreenToWorldPoint({270.f, 480.f, 0.f});
+    EXPECT_NEAR(after.x - before.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(after.y - before.y, -2.f, 1e-4f);
+    EXPECT_EQ(after.z, 0.f);
+}
+
+TEST_F(GameSceneFixture, BadContentBuildsNothing) {
+    ctx.contentDir = ::testing::TempDir() + "/no_such_content";
+    EXPECT_EQ(BuildGameScene(ctx), nullptr);
+    EXPECT_TRUE(scene.roots().empty());
+}
+
+}  // namespace
+}  // namespace pk
