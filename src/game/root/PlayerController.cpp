@@ -11,7 +11,7 @@ void PlayerController::SetActive(bool v) {
     if (currentController) currentController->SetActive(v);
 }
 
-void PlayerController::Update() {
+void PlayerController::LateUpdate() {
     if (!controlLine) return;
     controlLine->useWorldSpace = true;
     controlLine->SetPositionCount(2);

@@ -24,7 +24,8 @@ class PlayerController : public Component {
     void SetActive(bool v);
 
   protected:
-    void Update() override;
+    // After the roots have grown this frame, so the line starts at the tip the player sees.
+    void LateUpdate() override;
 };
 
 }  // namespace pk

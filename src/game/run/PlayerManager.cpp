@@ -1,15 +1,13 @@
 #include "game/run/PlayerManager.hpp"
 
-#include <cmath>
-
 #include "engine/scene/Transform.hpp"
+#include "game/core/QuorMath.hpp"
 #include "game/root/PlayerController.hpp"
 
 namespace pk {
 
 void PlayerManager::AddToCombo(float value) {
-    // nearbyint rounds halves to even under the default rounding mode.
-    comboMultiplier = std::nearbyint((comboMultiplier + value) * 100.f) / 100.f;
+    comboMultiplier = QuorMath::RoundToPixel(comboMultiplier + value);
 }
 
 Vec3 PlayerManager::Position() const {

@@ -29,7 +29,9 @@ TEST(SkillTable, ComboRoundsToTheEvenHundredth) {
         float start, add, expected;
     };
     for (Case c : {Case{1.f, 0.005f, 1.f}, Case{1.f, 0.1f, 1.1f}, Case{1.f, 0.01f, 1.01f},
-                   Case{1.1f, 0.2f, 1.3f}, Case{2.f, 0.004f, 2.f}, Case{2.f, 0.006f, 2.01f}}) {
+                   Case{1.1f, 0.2f, 1.3f}, Case{2.f, 0.004f, 2.f}, Case{2.f, 0.006f, 2.01f},
+                   // halves as written go to the even hundredth, whatever the float holds
+                   Case{1.f, 0.015f, 1.02f}, Case{1.f, 0.025f, 1.02f}}) {
         PlayerManager pm;
         pm.comboMultiplier = c.start;
         pm.AddToCombo(c.add);
