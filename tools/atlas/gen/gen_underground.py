@@ -11,12 +11,12 @@ TILE = 64
 # Each soil: the background ramp (dark to light, kept low in contrast so the root and the
 # collectibles stand out), what lies scattered in it, and how it is layered.
 SOILS = {
-    "topsoil": dict(ramp="abcd", speck="e", pebble="234", fibre="dc", strata=0.0, seed=11),
+    "topsoil": dict(ramp="abbc", speck="d", pebble="234", fibre="dc", strata=0.0, seed=11),
+    "loam": dict(ramp="bccd", speck="e", pebble="2345", fibre=None, strata=0.15, seed=37, many=True),
     "clay": dict(ramp="rRRs", speck="S", pebble="cde", fibre=None, strata=0.55, seed=23),
-    "gravel": dict(ramp="abcc", speck="d", pebble="2345", fibre=None, strata=0.15, seed=37, many=True),
-    "bedrock": dict(ramp="tuuv", speck="x", pebble="vxX", fibre=None, strata=0.3, seed=41, cracks=True),
+    "rock": dict(ramp="tuuv", speck="x", pebble="vxX", fibre=None, strata=0.3, seed=41, cracks=True),
 }
-ORDER = ["topsoil", "clay", "gravel", "bedrock"]
+ORDER = ["topsoil", "loam", "clay", "rock"]
 
 
 def soil_field(name, w, h, seed_shift=0):
@@ -114,7 +114,7 @@ def transition(a, b):
     # The seam: a dark line under the upper soil and a lit lip on the lower one.
     for x in range(TILE):
         e = int(edge(x))
-        c.set(x, e, "k" if b == "bedrock" else SOILS[b]["ramp"][0])
+        c.set(x, e, "k" if b == "rock" else SOILS[b]["ramp"][0])
         c.set(x, e - 1, SOILS[a]["ramp"][0])
         c.set(x, e + 1, SOILS[b]["ramp"][-1])
     # Loose bits of the upper soil fallen into the lower one.
@@ -405,9 +405,9 @@ def main(out):
     f = SprFile("Underground: soil backgrounds, side borders, transitions, stones, clods, metal, pipes, caves, aquifer")
     f.note("Backgrounds tile in both directions; transitions are two tiles tall and tile sideways.")
     for name in ORDER:
-        f.sprite("soil_%s_bg" % name, background(name))
+        f.sprite("soil_%s_bkg" % name, background(name))
     for a, b in zip(ORDER, ORDER[1:]):
-        f.sprite("soil_%s_%s_bg" % (a, b), transition(a, b))
+        f.sprite("soil_%s_%s_bkg" % (a, b), transition(a, b))
     f.note("Side borders: the left wall, tiling upward; draw it mirrored on the right.")
     for name in ORDER:
         f.sprite("soil_%s_border" % name, border(name), (0, 0.5))

@@ -14,6 +14,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
 import art  # noqa: E402
 import gen_collectibles  # noqa: E402
+import gen_interface  # noqa: E402
+import gen_surface  # noqa: E402
 import gen_underground  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -34,7 +36,8 @@ def main():
     os.makedirs(os.path.join(CONTENT, "sprites"), exist_ok=True)
     write_palette()
     only = sys.argv[1:]
-    for name, mod in [("underground", gen_underground), ("collectibles", gen_collectibles)]:
+    for name, mod in [("underground", gen_underground), ("collectibles", gen_collectibles),
+                      ("surface", gen_surface), ("interface", gen_interface)]:
         if not only or name in only:
             mod.main(os.path.join(CONTENT, "sprites", name + ".spr"))
             print("wrote", name)

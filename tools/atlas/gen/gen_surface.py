@@ -1,0 +1,399 @@
+"""Above ground: the sky, clouds, three parallax layers, the ground line with grass, the
+avatar (a small tree creature) in all its poses, the oak's seed, sapling and grown trees."""
+import math
+import random
+
+from art import Canvas, Noise, SprFile, blob_mask, ellipse_mask, fbm, line, outline, pick, shade
+
+
+def sky():
+    """Tall and narrow: drawn stretched across the screen. Deep blue at the top, pale at the
+    horizon, with dithered steps between the bands."""
+    w, h = 16, 256
+    c = Canvas(w, h)
+    ramp = "nooqqQ"
+    for y in range(h):
+        for x in range(w):
+            c.set(x, y, pick(ramp, (y / h) ** 0.8, x, y))
+    return c
+
+
+def cloud(seed, w, h):
+    c = Canvas(w + 2, h + 2)
+    rnd = random.Random(seed)
+    m = [[False] * w for _ in range(h)]
+    puffs = [(rnd.uniform(w * 0.2, w * 0.8), rnd.uniform(h * 0.3, h * 0.6), rnd.uniform(h * 0.3, h * 0.55)) for _ in range(5)]
+    puffs.append((w * 0.5, h * 0.7, h * 0.3))
+    for y in range(h):
+        for x in range(w):
+            flat = y < h - 2
+            m[y][x] = flat and any(((x - px) / (r * 1.6)) ** 2 + ((y - py) / r) ** 2 <= 1 for px, py, r in puffs)
+    for y in range(h):
+        for x in range(w):
+            if m[y][x]:
+                below = y + 2 >= h or not m[y + 2][x] if y + 2 < h else True
+                c.set(x + 1, y + 1, "Q" if below else ("w" if y < h * 0.55 else "6"))
+    outline(c, "q")
+    return c
+
+
+def parallax(seed, w, h, ramp, base, amp, bumps, trees=0, tree_ramp=None):
+    """A tileable band of hills, brightest along the ridge."""
+    c = Canvas(w, h)
+    n = Noise(seed, w, h, max(4, w // bumps))
+    n2 = Noise(seed + 1, w, h, 4)
+    tops = []
+    for x in range(w):
+        top = int(base - (n(x, 0) - 0.5) * amp * 2 - (n2(x, 0) - 0.5) * 2)
+        tops.append(top)
+        for y in range(max(0, top), h):
+            depth = (y - top) / max(1, h - top)
+            k = ramp[-1] if y == top else pick(ramp[:-1], 0.9 - depth * 1.2, x, y)
+            c.set(x, y, k)
+    rnd = random.Random(seed)
+    for _ in range(trees):
+        x = rnd.randrange(w)
+        th = rnd.randint(6, 11)
+        tw = th // 2 + 1
+        top = tops[x] - th + 2
+        for yy in range(th):
+            half = int(tw * (yy + 1) / th / 1.3) if tree_ramp == "pine" else int(tw * math.sin(math.pi * (yy + 0.5) / th) / 1.6 + 0.5)
+            for xx in range(-half, half + 1):
+                c.set_wrap(x + xx, top + yy, ramp[1] if xx > 0 else ramp[2])
+    return c
+
+
+def ground(w=64, h=22):
+    """The ground line: grass blades over a lip of topsoil; tiles sideways."""
+    c = Canvas(w, h)
+    rnd = random.Random(5)
+    grass_top = 7
+    for x in range(w):
+        for y in range(grass_top + 2, h):
+            k = "c" if y < grass_top + 4 else ("b" if y < h - 3 else "a")
+            c.set(x, y, k)
+        c.set(x, grass_top, "i")
+        c.set(x, grass_top + 1, "h")
+        c.set(x, grass_top + 2, "G")
+    # Blades: tall ones lit on their left.
+    for x in range(w):
+        if rnd.random() < 0.7:
+            hgt = rnd.choice([1, 2, 2, 3, 4, 5])
+            lean = rnd.choice([-1, 0, 0, 1])
+            for i in range(hgt):
+                xx = x + (lean if i > hgt // 2 else 0)
+                c.set_wrap(xx, grass_top - 1 - i, "l" if i == hgt - 1 else ("j" if i > 0 else "i"))
+    for _ in range(4):
+        x = rnd.randrange(w)
+        c.set(x, grass_top - 3, "W" if rnd.random() < 0.5 else "O")
+        c.set(x, grass_top - 2, "i")
+    for _ in range(10):
+        x, y = rnd.randrange(w), rnd.randrange(grass_top + 4, h - 1)
+        c.set(x, y, "3")
+        c.set(x + 1, y, "2")
+    for _ in range(6):
+        x, y = rnd.randrange(w), rnd.randrange(grass_top + 3, h)
+        c.set(x, y, "d")
+    return c
+
+
+def grass_tuft(seed):
+    c = Canvas(9, 7)
+    rnd = random.Random(seed)
+    for x in range(1, 8):
+        hgt = rnd.randint(2, 6)
+        for i in range(hgt):
+            c.set(x + (1 if i > 3 and x > 4 else (-1 if i > 3 else 0)), 6 - i, "l" if i == hgt - 1 else ("j" if i > 1 else "i"))
+    if seed % 2:
+        c.set(4, 0, "O")
+        c.set(4, 1, "j")
+    return c
+
+
+# --- The avatar -------------------------------------------------------------------------
+AW, AH = 22, 26
+
+
+def draw_avatar(pose):
+    """pose: bob (crown drop), lean (x shift of the upper body), legs ((dx, lift) per leg),
+    arms ((angle degrees) per arm, 0 = down, 90 = forward), eyes ('open', 'shut', 'happy',
+    'down'), seed (x, y) or None, crouch (pixels the body sinks)."""
+    c = Canvas(AW, AH)
+    bob, lean, crouch = pose.get("bob", 0), pose.get("lean", 0), pose.get("crouch", 0)
+    cx = 10 + lean
+    feet_y = AH - 1
+    body_top = 12 + bob + crouch
+    body_bottom = 20 + crouch
+    # Legs: short root stubs with wide feet.
+    for i, (dx, lift) in enumerate(pose.get("legs", ((0, 0), (0, 0)))):
+        lx = (8 if i == 0 else 12) + dx
+        top = body_bottom
+        fy = feet_y - lift
+        for y in range(top, fy + 1):
+            c.set(lx, y, "c" if i == 1 else "d")
+            c.set(lx + 1, y, "c")
+        c.set(lx - 1, fy, "c")
+        c.set(lx + 2, fy, "b")
+        c.set(lx, fy, "d")
+        c.set(lx + 1, fy, "c")
+    # Back arm behind the body.
+    arms = pose.get("arms", (10, 10))
+
+    def arm(side, angle, layer_k):
+        sx = cx - 4 if side == 0 else cx + 4
+        sy = body_top + 4
+        rad = math.radians(angle)
+        direction = -1 if side == 0 else 1
+        ex = sx + direction * math.sin(rad) * 4 if angle <= 90 else sx + direction * math.sin(rad) * 4
+        ey = sy + math.cos(rad) * 4
+        line(c, sx, sy, ex, ey, layer_k)
+        c.set(round(ex), round(ey), "j")
+        return round(ex), round(ey)
+
+    arm(0, arms[0], "c")
+    # Body: a little trunk, lit from the left.
+    for y in range(body_top, body_bottom + 1):
+        for x in range(cx - 4, cx + 4):
+            edge = (y in (body_top, body_bottom)) and x in (cx - 4, cx + 3)
+            if edge:
+                continue
+            k = "f" if x == cx - 4 else ("e" if x < cx else ("d" if x < cx + 3 else "c"))
+            if (x + y * 3) % 7 == 0 and cx - 3 < x < cx + 3 and y > body_top + 4:
+                k = "c"
+            c.set(x, y, k)
+    # Face on the trunk.
+    ey = body_top + 3
+    eyes = pose.get("eyes", "open")
+    for ex in (cx - 2, cx + 1):
+        if eyes == "open":
+            c.set(ex, ey, "w")
+            c.set(ex, ey + 1, "k")
+        elif eyes == "down":
+            c.set(ex, ey, "e")
+            c.set(ex, ey + 1, "k")
+        elif eyes == "happy":
+            c.set(ex, ey + 1, "k")
+            c.set(ex - 1 if ex < cx else ex + 1, ey + 1, "e")
+            c.set(ex, ey, "k")
+        else:
+            c.set(ex, ey + 1, "k")
+    c.set(cx - 3, ey + 2, "O")
+    c.set(cx + 2, ey + 2, "O")
+    if eyes in ("happy",):
+        c.set(cx - 1, ey + 3, "k")
+        c.set(cx, ey + 3, "k")
+    # Crown of leaves on top.
+    crown_w, crown_h = 14, 9
+    crown = blob_mask(crown_w, crown_h, 7, rough=0.2, lobes=6)
+    ox, oy = cx - crown_w // 2, body_top - crown_h + 3
+    shade(c, crown, "Ghijl", ox=ox, oy=oy, dith=False, base=0.3)
+    # The sprout on top.
+    c.set(cx, oy - 1, "i")
+    c.set(cx + 1, oy - 2, "j")
+    c.set(cx + 2, oy - 2, "l")
+    c.set(cx - 1, oy - 2, "j")
+    # Front arm, on the side the avatar faces: it carries and throws the seed.
+    hand = arm(1, arms[1], "d")
+    seed = pose.get("seed")
+    if seed == "hand":
+        seed = hand
+    if seed:
+        sx, sy = seed
+        c.set(sx, sy - 1, "d")
+        c.set(sx, sy, "Y")
+        c.set(sx + 1, sy, "z")
+        c.set(sx, sy + 1, "z")
+    outline(c, "k")
+    return c
+
+
+def avatar_frames():
+    out = {}
+    out["idle"] = [draw_avatar(dict(bob=b, arms=(8, 8), eyes=e)) for b, e in
+                   [(0, "open"), (0, "open"), (1, "open"), (1, "shut")]]
+    walk = []
+    for i in range(6):
+        ph = i / 6 * 2 * math.pi
+        legs = ((round(math.sin(ph) * 1.5), max(0, round(math.cos(ph)))), (round(-math.sin(ph) * 1.5), max(0, round(-math.cos(ph)))))
+        walk.append(draw_avatar(dict(bob=1 if i % 3 == 1 else 0, legs=legs, arms=(20 + 25 * math.sin(ph), 20 - 25 * math.sin(ph)))))
+    out["walk"] = walk
+    run = []
+    for i in range(6):
+        ph = i / 6 * 2 * math.pi
+        legs = ((round(math.sin(ph) * 2.5), max(0, round(math.cos(ph) * 2))), (round(-math.sin(ph) * 2.5), max(0, round(-math.cos(ph) * 2))))
+        run.append(draw_avatar(dict(bob=1 if i % 3 == 0 else 0, lean=1, legs=legs, arms=(60 + 50 * math.sin(ph), 60 - 50 * math.sin(ph)))))
+    out["run"] = run
+    # The throw: hold, crouch, wind up, reach up, let go, follow through.
+    out["plant"] = [
+        draw_avatar(dict(arms=(10, 40), seed="hand")),
+        draw_avatar(dict(crouch=1, bob=1, arms=(10, 10), seed="hand", eyes="down")),
+        draw_avatar(dict(crouch=1, lean=-1, arms=(30, -140), seed="hand")),
+        draw_avatar(dict(lean=0, bob=-1, arms=(40, 175), seed="hand")),
+        draw_avatar(dict(lean=1, arms=(30, 110), seed=(19, 3))),
+        draw_avatar(dict(lean=1, arms=(20, 70), eyes="happy")),
+    ]
+    out["planted"] = [draw_avatar(dict(bob=b, arms=(a, a), eyes="happy")) for b, a in [(0, 30), (1, 40), (0, 30), (0, 20)]]
+    return out
+
+
+# --- The oak ---------------------------------------------------------------------------
+def acorn(big):
+    if not big:
+        c = Canvas(7, 9)
+        for (x, y, k) in [(2, 0, "c"), (1, 1, "d"), (2, 1, "e"), (3, 1, "d"), (4, 1, "c"), (0, 2, "d"), (1, 2, "e"),
+                          (2, 2, "f"), (3, 2, "e"), (4, 2, "d"), (5, 2, "c")]:
+            c.set(x, y + 1, k)
+        m = ellipse_mask(5, 5)
+        shade(c, m, "zYYy", ox=1, oy=3, dith=False, base=0.3)
+        outline(c, "k")
+        return c
+    c = Canvas(18, 22)
+    cap = ellipse_mask(14, 7)
+    shade(c, cap, "cdef", ox=2, oy=3, dith=False, base=0.3)
+    for y in range(3, 10):
+        for x in range(2, 16):
+            if c.get(x, y) and (x + y) % 3 == 0:
+                c.set(x, y, "c")
+    for y in range(0, 4):
+        c.set(9, y, "d" if y else "e")
+    nut = ellipse_mask(12, 12)
+    shade(c, nut, "zzYYy", ox=3, oy=8, dith=False, base=0.25)
+    c.set(6, 11, "w")
+    c.set(6, 12, "y")
+    outline(c, "k")
+    return c
+
+
+def sapling():
+    c = Canvas(13, 18)
+    for y in range(8, 18):
+        c.set(6, y, "d" if y % 3 else "e")
+        c.set(7, y, "c")
+    for (ox, oy, w, h, s) in [(0, 5, 7, 5, 1), (6, 3, 7, 5, 2), (3, 0, 6, 5, 3)]:
+        m = blob_mask(w, h, s, rough=0.1)
+        shade(c, m, "hijl", ox=ox, oy=oy, dith=False, base=0.35)
+    outline(c, "k")
+    return c
+
+
+def tree(level, sway):
+    """One grown oak per tree level: taller, wider and fuller as the level rises. `sway`
+    shifts the upper leaves a pixel for a two-frame idle."""
+    heights = [34, 50, 68, 90, 114, 142, 176]
+    H = heights[level - 1]
+    W = int(H * 1.05) + 16
+    top_margin = 12
+    c = Canvas(W, H + top_margin + 2)
+    rnd = random.Random(1000 + level)
+    trunk_w = 4 + level * 1.6
+    base_x = W // 2
+    ground_y = H + top_margin
+    crown_cy = top_margin + H * 0.36
+    crown_rx, crown_ry = W * 0.40, H * 0.34
+    trunk_top = crown_cy + crown_ry * 0.35
+    branches = []
+
+    def grow_branch(x, y, ang, length, width, depth):
+        ex = x + math.cos(ang) * length
+        ey = y - math.sin(ang) * length
+        branches.append((x, y, ex, ey, width))
+        if depth == 0:
+            return
+        for i in range(2):
+            na = ang + (-0.55 if i == 0 else 0.5) + rnd.uniform(-0.15, 0.15)
+            grow_branch(ex, ey, na, length * rnd.uniform(0.5, 0.6), width * 0.62, depth - 1)
+
+    branches.append((base_x, ground_y, base_x, trunk_top, trunk_w))
+    depth = 1 + min(3, level // 2)
+    grow_branch(base_x, trunk_top, math.pi / 2 + 0.05, (trunk_top - crown_cy) + crown_ry * 0.15, trunk_w * 0.8, depth)
+    # Bark: stamp discs along each branch; the left side is lit.
+    for (x0, y0, x1, y1, wd) in branches:
+        n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
+        for i in range(n + 1):
+            t = i / n
+            px, py = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            r = max(0.6, wd / 2 * (1.1 - 0.25 * t))
+            for yy in range(int(py - r - 1), int(py + r + 2)):
+                for xx in range(int(px - r - 1), int(px + r + 2)):
+                    dx = xx - px
+                    if dx * dx + (yy - py) ** 2 <= r * r:
+                        side = dx / max(0.5, r)
+                        k = "f" if side < -0.55 else ("e" if side < -0.1 else ("d" if side < 0.45 else "c"))
+                        c.set(xx, yy, k)
+    # Roots flaring at the foot, and bark grooves up the trunk.
+    for s_ in (-1, 1):
+        for i in range(int(trunk_w)):
+            c.set(base_x + s_ * (int(trunk_w / 2) + i // 2), ground_y - max(0, 2 - i // 2), "d" if s_ < 0 else "c")
+    for y in range(int(trunk_top), ground_y - 1):
+        if y % 5 == 0:
+            c.set(base_x + (y // 5) % 3 - 1, y, "c")
+            c.set(base_x + (y // 5) % 3 - 1, y + 1, "c")
+    # The crown: many lumpy clusters filling an ellipse, dark at the back and bottom right,
+    # bright at the top left, with gaps so a few branches show through.
+    clusters = []
+    count = 8 + level * 10
+    for i in range(count):
+        a = rnd.uniform(0, 2 * math.pi)
+        rr = math.sqrt(rnd.random())
+        clusters.append((base_x + math.cos(a) * crown_rx * rr, crown_cy + math.sin(a) * crown_ry * rr, rnd.uniform(0.8, 1.2)))
+    size = 5 + level * 1.3
+    # A dark mass first, so the crown has no holes; the clusters round it off.
+    bw, bh = int(crown_rx * 1.9), int(crown_ry * 1.8)
+    body = blob_mask(bw, bh, level * 31, rough=0.22, lobes=9)
+    shade(c, body, "GGhh", ox=int(base_x - bw / 2), oy=int(crown_cy - bh / 2), dith=False, base=0.2)
+    for layer, ramp, k in ((0, "GGhh", 1.0), (1, "Ghij", 0.85), (2, "hijl", 0.6)):
+        for i, (lx, ly, sc) in enumerate(clusters):
+            lit = ((lx - base_x) / crown_rx * -0.6 + (ly - crown_cy) / crown_ry * -0.8)
+            if layer == 2 and lit < 0.05:
+                continue
+            if layer == 1 and lit < -0.75:
+                continue
+            w, h = max(3, int(size * 2 * sc * k)), max(3, int(size * 1.6 * sc * k))
+            m = blob_mask(w, h, level * 100 + i * 7 + layer, rough=0.25, lobes=7)
+            dx = sway if ly < crown_cy else 0
+            shade(c, m, ramp, ox=int(lx - w / 2 + dx - layer), oy=int(ly - h / 2 - layer * 1.5), dith=False, base=0.25)
+    # Leaf flecks and, on the older trees, acorns.
+    for (lx, ly, sc) in clusters:
+        for _ in range(int(size)):
+            x, y = int(lx + rnd.uniform(-size, size)), int(ly + rnd.uniform(-size * 0.7, size * 0.5))
+            if c.get(x, y) in ("i", "j"):
+                c.set(x, y, "l")
+    if level >= 4:
+        for i, (lx, ly, sc) in enumerate(clusters):
+            if i % 4 == 0 and ly > crown_cy:
+                ax, ay = int(lx), int(ly + size * 0.4)
+                if c.get(ax, ay) and c.get(ax, ay + 1) and c.get(ax, ay - 1):
+                    c.set(ax, ay - 1, "d")
+                    c.set(ax, ay, "Y")
+                    c.set(ax, ay + 1, "z")
+    outline(c, "k")
+    return c.trimmed()
+
+
+def main(out):
+    f = SprFile("Surface: sky, clouds, parallax hills, ground, the avatar, the oak")
+    f.sprite("sky", sky(), (0.5, 0))
+    for i, (w, h) in enumerate([(38, 13), (52, 16), (28, 10)]):
+        f.sprite("cloud_%d" % i, cloud(60 + i, w, h))
+    f.note("Parallax layers, far to near; each tiles sideways and stands on its bottom edge.")
+    f.sprite("parallax_far", parallax(71, 128, 44, "oqqQ", 18, 12, 3, trees=10, tree_ramp="pine"), (0.5, 0))
+    f.sprite("parallax_mid", parallax(72, 128, 40, "hiijl", 18, 9, 4, trees=14), (0.5, 0))
+    f.sprite("parallax_near", parallax(73, 128, 30, "GhhiJ".replace("J", "j"), 12, 6, 6), (0.5, 0))
+    f.sprite("ground_grass", ground(), (0.5, 0.68))
+    for i in range(3):
+        f.sprite("grass_tuft_%d" % i, grass_tuft(i), (0.5, 0))
+    f.note("The avatar: a small tree creature. Frames stand on the bottom edge, facing right.")
+    frames = avatar_frames()
+    for anim, fps in (("idle", 6), ("walk", 10), ("run", 12), ("plant", 10), ("planted", 6)):
+        for i, fr in enumerate(frames[anim]):
+            f.sprite("avatar_oak_%s_%d" % (anim, i), fr, (0.5, 0))
+        f.animation("avatar_oak_" + anim, fps)
+    f.sprite("seed_oak", acorn(False))
+    f.sprite("seed_oak_big", acorn(True))
+    f.sprite("tree_oak_sapling", sapling(), (0.5, 0))
+    f.note("One grown oak per tree level, each a two-frame idle (the leaves sway).")
+    for level in range(1, 8):
+        for fr in range(2):
+            f.sprite("tree_oak_%d_%d" % (level, fr), tree(level, fr), (0.5, 0))
+        f.animation("tree_oak_%d" % level, 2)
+    f.write(out)
