@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -178,7 +179,9 @@ std::shared_ptr<AudioClip> ClipFromPcm(const std::string& name, PcmData pcm) {
 
 std::shared_ptr<AudioClip> LoadAudioFile(const std::string& path, const std::string& name,
                                          std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open";
         return nullptr;
@@ -230,8 +233,9 @@ bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error
     put32(dataBytes);
     const float* s = clip.data();
     for (std::int64_t i = 0; i < frames * ch; ++i) {
-        float v = std::clamp(s[i], -1.f, 1.f);
-        put16(std::uint16_t(std::int16_t(std::lrint(v * 32767.f))));
+        // The same scale as the reader's, so a file written and read back keeps its samples.
+        long q = std::lrint(double(std::isfinite(s[i]) ? s[i] : 0.f) * 32768.0);
+        put16(std::uint16_t(std::int16_t(std::clamp(q, -32768L, 32767L))));
     }
     std::ofstream f(path, std::ios::binary);
     if (!f || !f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()))) {
