@@ -8,8 +8,9 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Routine.hpp"
-#include "game/run/OrderedTable.hpp"
+#include "game/run/LevelTable.hpp"
 #include "game/run/PlayerControlState.hpp"
+#include "game/save/SaveLinks.hpp"
 
 namespace pk {
 
@@ -24,7 +25,7 @@ struct TreeData;
 // The player's progress and the state of the current run: money, stars, records and counters,
 // the seeds held, the museum items found, the town's buildings and the skill table. Every
 // question "does the player own this skill, and at what level" is asked here.
-class PlayerManager : public Component {
+class PlayerManager : public Component, public PlayerSaveLink {
   public:
     PlayerController* controller = nullptr;
     Ref<RootController> currentRoot;
@@ -51,9 +52,9 @@ class PlayerManager : public Component {
     std::vector<std::string> museumItems;
     std::vector<std::string> buildingPool;
     // The skill table: owned skill id -> level, in the order the skills were bought.
-    OrderedTable upgrades;
+    LevelTable upgrades;
     // Built buildings -> level; the i-th entry stands in town slot i.
-    OrderedTable buildings;
+    LevelTable buildings;
     const TreeData* currentTree = nullptr;
     Ref<Tree> treeObject;
     const AudioClip* throwSFX = nullptr;
@@ -108,6 +109,13 @@ class PlayerManager : public Component {
 
     // A fresh town's tables: no skills, and the tree standing in the first slot at level 0.
     void CreateFreshTables();
+
+    // The save file's view of the record.
+    PlayerProgress SaveProgress() const override;
+    void LoadCounters(const PlayerCounters& counters) override;
+    void LoadItems(std::vector<std::string> museumItems, std::vector<std::string> trees) override;
+    void LoadBuildings(OrderedTable buildings) override;
+    void LoadUpgrades(OrderedTable upgrades) override;
 
   protected:
     void Start() override;

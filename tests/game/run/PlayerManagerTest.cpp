@@ -68,3 +68,43 @@ TEST(PlayerRecord, FreshTownAndRootOrigin) {
 
 }  // namespace
 }  // namespace pk
+
+namespace pk {
+namespace {
+
+TEST(PlayerRecord, SaveLinkKeepsThePersistentPartInOrder) {
+    PlayerManager a;
+    a.money = 120;
+    a.stars = 3;
+    a.mineralCollected = 7;
+    a.allTimeScore = 5000.f;
+    a.trees = {"oak", "oak", "birch"};
+    a.museumItems = {"ammonite"};
+    a.AddUpgrade("radicelle");
+    a.AddUpgrade("drill");
+    a.AddUpgrade("radicelle");
+    a.buildings.Set("tree", 0);
+    a.buildings.Set("well", 2);
+    a.coins = 999;  // a run counter: not part of the save
+    const PlayerProgress p = a.SaveProgress();
+
+    PlayerManager b;
+    b.LoadCounters(p.counters);
+    b.LoadItems(p.museumItems, p.trees);
+    b.LoadBuildings(p.buildings);
+    b.LoadUpgrades(p.upgrades);
+    EXPECT_EQ(b.money, 120);
+    EXPECT_EQ(b.stars, 3);
+    EXPECT_EQ(b.mineralCollected, 7);
+    EXPECT_EQ(b.allTimeScore, 5000.f);
+    EXPECT_EQ(b.trees, a.trees);
+    EXPECT_EQ(b.museumItems, a.museumItems);
+    EXPECT_EQ(b.upgrades.entries(), a.upgrades.entries());
+    EXPECT_EQ(b.upgrades[0].first, "radicelle");
+    EXPECT_EQ(b.GetUpgrade("radicelle"), 2);
+    EXPECT_EQ(b.GetBuildingLevel("well"), 2);
+    EXPECT_EQ(b.coins, 0);
+}
+
+}  // namespace
+}  // namespace pk

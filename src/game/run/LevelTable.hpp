@@ -10,9 +10,12 @@ namespace pk {
 // A map from an id to a level that remembers the order ids were first added in. The skill table
 // and the building table are both this: the town lays buildings out in that order, and the save
 // file writes both tables back in it.
-class OrderedTable {
+class LevelTable {
   public:
     using Entry = std::pair<std::string, std::int32_t>;
+
+    LevelTable() = default;
+    explicit LevelTable(std::vector<Entry> entries) : entries_(std::move(entries)) {}
 
     // The level of `id`, or 0 when the table has no entry for it.
     std::int32_t Get(const std::string& id) const {
@@ -45,7 +48,7 @@ class OrderedTable {
         return nullptr;
     }
     Entry* Find(const std::string& id) {
-        return const_cast<Entry*>(static_cast<const OrderedTable*>(this)->Find(id));
+        return const_cast<Entry*>(static_cast<const LevelTable*>(this)->Find(id));
     }
 
     std::vector<Entry> entries_;
