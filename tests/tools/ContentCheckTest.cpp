@@ -20,8 +20,7 @@ struct CheckerRun {
 };
 
 CheckerRun RunChecker(const std::string& contentDir) {
-    std::string cmd = std::string("\"") + CONTENT_CHECK_EXE + "\" \"" + contentDir +
-                      "\" --generated \"" + PELKIRA_GENERATED_DIR + "\" 2>&1";
+    std::string cmd = std::string("\"") + CONTENT_CHECK_EXE + "\" \"" + contentDir + "\" 2>&1";
     CheckerRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -77,10 +76,12 @@ TEST(ContentCheck, NamesEachProblemAndFails) {
         {"badref", "records/trees.json", "\"subRootTemplate\": \"sub_root\"",
          "\"subRootTemplate\": \"nope\"", "records/trees.json: trees[0].subRootTemplate"},
         {"range", "records/levels.json", "\"lengthMax\": 2", "\"lengthMax\": 1", "lengthMin"},
-        {"health", "records/roots.json", "\"maxHealth\": 5", "\"maxHealth\": 0", "maxHealth"},
+        {"health", "roots/roots.json", "\"maxHealth\": 5", "\"maxHealth\": 0", "maxHealth"},
         {"seed", "records/breakables.json", "\"T_pine\"", "\"T_spruce\"", "a seed is named"},
         {"dup", "records/trees.json", "\"id\": \"pine\"", "\"id\": \"oak\"", "listed twice"},
-        {"clip", "records/roots.json", "\"digSound\": \"dig\"", "\"digSound\": \"dug\"",
+        {"art", "records/trees.json", "\"seedIcon\": \"seed_oak\"", "\"seedIcon\": \"seed_ok\"",
+         "sprite \"seed_ok\" is not drawn"},
+        {"clip", "roots/roots.json", "\"digSound\": \"dig\"", "\"digSound\": \"dug\"",
          "no sound \"dug\""},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
-// pelkira-content-check [CONTENT_DIR] [--generated DIR]
+// pelkira-content-check [CONTENT_DIR]
 //
 // Loads every content record and checks what the game assumes of it. Prints one line per
-// problem and exits 1 when there is any, 0 otherwise; notes say what could not be checked (the
-// sprite names need the atlas the build writes to the generated folder).
+// problem and exits 1 when there is any, 0 otherwise; notes tell what is pending.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,20 +10,17 @@
 
 int main(int argc, char** argv) {
     std::string content = PELKIRA_CONTENT_DIR;
-    std::string generated = PELKIRA_GENERATED_DIR;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--generated" && i + 1 < argc) {
-            generated = argv[++i];
-        } else if (a == "-h" || a == "--help") {
-            std::printf("usage: pelkira-content-check [CONTENT_DIR] [--generated DIR]\n");
+        if (a == "-h" || a == "--help") {
+            std::printf("usage: pelkira-content-check [CONTENT_DIR]\n");
             return 0;
         } else {
             content = a;
         }
     }
     std::vector<std::string> notes;
-    std::vector<std::string> problems = pk::CheckContent(content, generated, &notes);
+    std::vector<std::string> problems = pk::CheckContent(content, &notes);
     for (auto& n : notes) std::printf("note: %s\n", n.c_str());
     for (auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) {

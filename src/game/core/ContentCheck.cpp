@@ -4,8 +4,9 @@
 #include <map>
 #include <set>
 
-#include "engine/assets/Assets.hpp"
-#include "engine/assets/SpriteAtlas.hpp"
+#include <simdjson.h>
+
+#include "engine/assets/SpriteSource.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/ContentVisit.hpp"
 
@@ -42,7 +43,7 @@ void UniqueIds(const DataLibrary& lib, Problems& out) {
         lib.buildings, "records/buildings.json: buildings",
         [](auto& b) { return b.id + " level " + std::to_string(b.level); }, out);
     Unique(
-        lib.rootTemplates, "records/roots.json: roots", [](auto& r) { return r.name; }, out);
+        lib.rootTemplates, "roots/roots.json: roots", [](auto& r) { return r.name; }, out);
     Unique(
         lib.levelDefinitions, "records/levels.json: levels", [](auto& l) { return l.name; }, out);
     Unique(
@@ -70,7 +71,7 @@ void Roots(const DataLibrary& lib, Problems& out) {
         auto& r = lib.rootTemplates[i];
         // The step and the dig sound's pitch divide by it.
         if (!(r.maxHealth > 0.f))
-            out.push_back("records/roots.json: roots[" + std::to_string(i) +
+            out.push_back("roots/roots.json: roots[" + std::to_string(i) +
                           "].maxHealth: must be above 0");
     }
 }
@@ -154,6 +155,23 @@ void PaletteColours(const DataLibrary& lib, Problems& out) {
         out.push_back("palette.json: comboColors: needs at least one colour");
 }
 
+// Names records may use before their art exists: the list of what is still to be drawn.
+void ReadPendingArt(const std::string& contentDir, std::set<std::string>& pending, Problems& out) {
+    std::filesystem::path p = std::filesystem::path(contentDir) / "records" / "pendingArt.json";
+    if (!std::filesystem::exists(p)) return;
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    simdjson::dom::array names;
+    if (parser.load(p.string()).get(doc) || doc["names"].get_array().get(names)) {
+        out.push_back("records/pendingArt.json: names: expected {\"names\": [...]}");
+        return;
+    }
+    for (auto n : names) {
+        std::string_view s;
+        if (!n.get_string().get(s)) pending.emplace(s);
+    }
+}
+
 }  // namespace
 
 const std::vector<ContentRule>& ContentRules() {
@@ -172,7 +190,6 @@ const std::vector<ContentRule>& ContentRules() {
 }
 
 std::vector<std::string> CheckContent(const std::string& contentDir,
-                                      const std::string& generatedDir,
                                       std::vector<std::string>* notes) {
     Problems out;
     DataLibrary lib;
@@ -189,26 +206,39 @@ std::vector<std::string> CheckContent(const std::string& contentDir,
     }
     for (auto& rule : ContentRules()) rule.check(lib, out);
 
-    // Art: every name a record uses must be in the built atlas.
-    std::filesystem::path atlasFile = std::filesystem::path(generatedDir) / "atlas" / "atlas.json";
-    SpriteAtlas atlas;
-    std::string atlasError;
-    if (!generatedDir.empty() && std::filesystem::exists(atlasFile) &&
-        atlas.Load(atlasFile.string(), atlasError)) {
-        content::RefVisitor v;
-        v.sprite = [&](const std::string& where, SpriteRef& s) {
-            for (auto& p : CheckSpriteNames(atlas, {s.name}, {})) out.push_back(where + ": " + p);
-        };
-        v.sprites = [&](const std::string& where, SpriteList& l) {
-            std::vector<std::string> anims;
-            if (!l.animation.empty()) anims.push_back(l.animation);
-            for (auto& p : CheckSpriteNames(atlas, l.names, anims)) out.push_back(where + ": " + p);
-        };
-        content::VisitRefs(lib, v);
-    } else if (notes) {
-        notes->push_back("sprite names not checked: no built atlas at " + atlasFile.string() +
-                         (atlasError.empty() ? "" : " (" + atlasError + ")"));
+    // Art: the sprite sources must be sound, and every sprite and frame list a record names must
+    // be drawn, unless it is listed as still to be drawn in records/pendingArt.json.
+    SpriteSourceSet art;
+    for (auto& p : LoadSpriteSources(contentDir, art)) out.push_back("sprites: " + p);
+    std::set<std::string> sprites, animations, pending, used;
+    for (auto& s : art.sprites) sprites.insert(s.name);
+    for (auto& a : art.animations)
+        if (!a.frames.empty()) animations.insert(a.name);
+    ReadPendingArt(contentDir, pending, out);
+    auto need = [&](const std::string& where, const std::string& name, bool animation) {
+        if (name.empty()) return;
+        used.insert(name);
+        bool drawn = animation ? animations.contains(name) : sprites.contains(name);
+        if (drawn || pending.contains(name)) return;
+        out.push_back(where + ": " + (animation ? "frame list \"" : "sprite \"") + name +
+                      "\" is not drawn (content/sprites) nor listed in records/pendingArt.json");
+    };
+    content::RefVisitor v;
+    v.sprite = [&](const std::string& where, SpriteRef& s) { need(where, s.name, false); };
+    v.sprites = [&](const std::string& where, SpriteList& l) {
+        need(where, l.animation, true);
+        for (auto& n : l.names) need(where, n, false);
+    };
+    content::VisitRefs(lib, v);
+    std::size_t waiting = 0;
+    for (auto& n : pending) {
+        if (sprites.contains(n) || animations.contains(n)) {
+            if (notes) notes->push_back("records/pendingArt.json: \"" + n + "\" is drawn now");
+        } else if (used.contains(n)) {
+            ++waiting;
+        }
     }
+    if (notes && waiting) notes->push_back(std::to_string(waiting) + " art names wait to be drawn");
 
     // Sound: every clip a record names must have its source in sound/ (a synthesis record or a
     // recording; the audio loader names broken sources itself at start-up).

@@ -16,12 +16,11 @@ struct ContentRule {
 };
 const std::vector<ContentRule>& ContentRules();
 
-// Loads the catalogue from `contentDir` and runs every rule; with `generatedDir` holding the
-// built atlas, also proves that every sprite and frame list a record names exists, and with the
-// sound folder present that every clip a record names exists. Returns the problems (none: fine)
-// and, in `notes`, what could not be checked.
+// Loads the catalogue from `contentDir` and runs every rule; then proves that the sprite sources
+// are sound and every sprite and frame list a record names is drawn (or listed as still to be
+// drawn), and that every clip a record names has its source in sound/. Returns the problems
+// (none: fine) and, in `notes`, what is worth knowing but not wrong.
 std::vector<std::string> CheckContent(const std::string& contentDir,
-                                      const std::string& generatedDir,
                                       std::vector<std::string>* notes = nullptr);
 
 }  // namespace pk

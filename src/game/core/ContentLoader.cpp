@@ -468,7 +468,7 @@ bool LoadContent(const std::string& contentDir, DataLibrary& out, std::string& e
     ReadFile(contentDir, "library.json", errors, true,
              [&](ObjectReader& r) { ReadLibrary(r, lib); });
     const std::pair<const char*, void (*)(ObjectReader&, DataLibrary&)> records[] = {
-        {"records/roots.json", ReadRoots},         {"records/upgrades.json", ReadUpgrades},
+        {"roots/roots.json", ReadRoots},           {"records/upgrades.json", ReadUpgrades},
         {"records/trees.json", ReadTrees},         {"records/buildings.json", ReadBuildings},
         {"records/soilTypes.json", ReadSoilTypes}, {"records/levels.json", ReadLevels},
         {"records/zones.json", ReadZones},         {"records/breakables.json", ReadBreakables},

@@ -10,7 +10,7 @@
 
 namespace pk {
 
-// The authored values of a root template (content/records/roots.json): everything a
+// The authored values of a root template (content/roots/roots.json): everything a
 // RootController starts with. Fields not listed keep the controller's construction defaults.
 struct RootTemplateData {
     std::string name;

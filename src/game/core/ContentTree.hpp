@@ -39,7 +39,7 @@ struct TreeData {
     SpriteList mapTrees;
     SpriteList sapling;
     std::vector<TreeLvl> levels;  // at least two
-    // Root templates by name (content/records/roots.json), resolved at load.
+    // Root templates by name (content/roots/roots.json), resolved at load.
     std::string pivotRootTemplateName;
     std::string subRootTemplateName;
     const RootTemplateData* pivotRootTemplate = nullptr;

@@ -29,7 +29,7 @@ void VisitRefs(DataLibrary& lib, const RefVisitor& v) {
     tmpl("library.json: levelZoneTemplate", lib.levelZoneTemplate);
     tmpl("library.json: levelSliceTemplate", lib.levelSliceTemplate);
 
-    const char* roots = "records/roots.json";
+    const char* roots = "roots/roots.json";
     for (std::size_t i = 0; i < lib.rootTemplates.size(); ++i) {
         auto& r = lib.rootTemplates[i];
         clip(At(roots, "roots", i, "digSound"), r.digSound);

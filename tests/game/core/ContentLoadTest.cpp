@@ -30,8 +30,8 @@ class ContentCopy {
         fs::create_directories(dir_);
         for (const char* f : {"palette.json", "curves.json", "templates.json", "library.json"})
             fs::copy_file(fs::path(PELKIRA_CONTENT_DIR) / f, dir_ / f);
-        fs::copy(fs::path(PELKIRA_CONTENT_DIR) / "records", dir_ / "records",
-                 fs::copy_options::recursive);
+        for (const char* d : {"records", "roots"})
+            fs::copy(fs::path(PELKIRA_CONTENT_DIR) / d, dir_ / d, fs::copy_options::recursive);
     }
     ~ContentCopy() { fs::remove_all(dir_); }
 
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "buildings[0].upgrade"},
         BadCase{"records/zones.json", "\"meadow_hard\"", "\"meadow_harder\"",
                 "zones[0].hardLevels"},
-        BadCase{"records/roots.json", "\"subrootTemplate\": \"sub_root\"",
+        BadCase{"roots/roots.json", "\"subrootTemplate\": \"sub_root\"",
                 "\"subrootTemplate\": \"sub_rot\"", "roots[0].subrootTemplate"},
-        BadCase{"records/roots.json", "\"widthCurve\": \"rootWidth\"",
+        BadCase{"roots/roots.json", "\"widthCurve\": \"rootWidth\"",
                 "\"widthCurve\": \"rootWidht\"", "roots[0].widthCurve"},
         BadCase{"records/breakables.json", "\"rewardTemplate\": \"breakable_reward\"",
                 "\"rewardTemplate\": \"chest\"", "breakableItems[0].rewardTemplate"},
