@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
 #include "game/ui/BopMovement.hpp"
 #include "game/ui/CharacterMover.hpp"
 #include "game/ui/OutlineFadeAnimation.hpp"
@@ -147,6 +148,8 @@ PolygonCollider* AddBoxCollider(GameObject* o, Vec2 half) {
         {-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}});
 }
 
+const char* fontName = "default_outlined";
+
 TextRenderer* AddText(Scene& scene, const std::string& name, GameObject* parent, Vec3 at,
                       const std::string& text, TextAlignment align = TextAlignment::Center) {
     GameObject* o = scene.CreateObject(name, parent);
@@ -154,7 +157,7 @@ TextRenderer* AddText(Scene& scene, const std::string& name, GameObject* parent,
     auto* t = o->AddComponent<TextRenderer>();
     t->text = text;
     t->alignment = align;
-    t->font = Assets::Font("default_outlined");
+    t->font = Assets::Font(fontName);
     t->sortingOrder = 5;
     return t;
 }
@@ -191,6 +194,9 @@ struct DemoDirector : Component {
 };
 
 void BuildToolkitDemo(app::AppContext& ctx) {
+    // A headless picture is meant to be looked at frame by frame: give every frame the same game
+    // time, so that frame 60 always catches the typing and the animation at the same point.
+    if (ctx.headless && !Time::fixedFrameTime()) Time::SetFixedFrameTime(true);
     if (!Assets::Font()) Assets::Load(ctx.contentDir, ctx.generatedDir);
     if (!TextRenderer::defaultFont()) TextRenderer::SetDefaultFont(Assets::Font());
     Scene& scene = ctx.scene;
