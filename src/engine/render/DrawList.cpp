@@ -27,9 +27,10 @@ void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const V
 }
 
 void DrawList::AddQuad(const std::shared_ptr<const Image>& texture, const Vertex (&corners)[4]) {
-    // Two triangles sharing the bl-tr diagonal; the software renderer recognises an axis-aligned
-    // pair like this and copies it as a rectangle.
-    static constexpr int kTris[6] = {0, 1, 2, 0, 2, 3};
+    // Two triangles sharing the tl-br diagonal, starting at the top left: the software renderer
+    // copies an axis-aligned pair in this order as a rectangle, pixel for pixel (other orders
+    // come out resampled).
+    static constexpr int kTris[6] = {1, 2, 3, 1, 3, 0};
     AddTriangles(texture, corners, 4, kTris, 6);
 }
 

@@ -18,6 +18,14 @@ struct Vertex {
     Vec2 uv;
 };
 
+// The texture coordinate of pixel edge `px` in a texture `size` pixels across, nudged a sliver
+// into the pixel: the software renderer turns a quad's coordinates back into whole pixels by
+// truncating, and px / size * size can land just below px.
+inline float TexelCoord(int px, int size) {
+    float u = (static_cast<float>(px) + 1.f / 64.f) / static_cast<float>(size);
+    return u < 0.f ? 0.f : (u > 1.f ? 1.f : u);
+}
+
 // A run of triangles drawn with one texture (none: flat colour).
 struct DrawCommand {
     std::shared_ptr<const Image> texture;

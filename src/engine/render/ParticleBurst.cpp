@@ -52,10 +52,10 @@ void ParticleBurst::Draw(DrawContext& ctx) {
     const Image* sheet = sprite && sprite->sheet ? sprite->sheet.get() : nullptr;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     if (sheet && sheet->width > 0 && sheet->height > 0) {
-        u0 = static_cast<float>(sprite->x) / sheet->width;
-        v0 = static_cast<float>(sprite->y) / sheet->height;
-        u1 = static_cast<float>(sprite->x + sprite->width) / sheet->width;
-        v1 = static_cast<float>(sprite->y + sprite->height) / sheet->height;
+        u0 = TexelCoord(sprite->x, sheet->width);
+        v0 = TexelCoord(sprite->y, sheet->height);
+        u1 = TexelCoord(sprite->x + sprite->width, sheet->width);
+        v1 = TexelCoord(sprite->y + sprite->height, sheet->height);
     } else {
         sheet = nullptr;
     }

@@ -13,8 +13,9 @@ class Camera;
 class Scene;
 
 // What a renderer needs to turn its shape into target pixels for one camera.
-// The two triangles of a quad given as bottom left, top left, top right, bottom right.
-inline constexpr int kQuadTris[6] = {0, 1, 2, 0, 2, 3};
+// The two triangles of a quad given as bottom left, top left, top right, bottom right, in the
+// order the software renderer copies as a rectangle (see DrawList::AddQuad).
+inline constexpr int kQuadTris[6] = {1, 2, 3, 1, 3, 0};
 
 struct DrawContext {
     const Camera& camera;

@@ -52,10 +52,6 @@ struct QuadBuilder {
     }
 };
 
-float Clamp01(float v) {
-    return std::clamp(v, 0.f, 1.f);
-}
-
 }  // namespace
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
@@ -70,11 +66,10 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     QuadBuilder qb{m, ctx.camera, axisAligned, color};
 
-    float su0 = static_cast<float>(sprite->x) / sheet.width;
-    float sv0 = static_cast<float>(sprite->y) / sheet.height;
-    float su1 = static_cast<float>(sprite->x + sprite->width) / sheet.width;
-    float sv1 = static_cast<float>(sprite->y + sprite->height) / sheet.height;
-    su0 = Clamp01(su0), sv0 = Clamp01(sv0), su1 = Clamp01(su1), sv1 = Clamp01(sv1);
+    float su0 = TexelCoord(sprite->x, sheet.width);
+    float sv0 = TexelCoord(sprite->y, sheet.height);
+    float su1 = TexelCoord(sprite->x + sprite->width, sheet.width);
+    float sv1 = TexelCoord(sprite->y + sprite->height, sheet.height);
 
     Vec2 pivot = sprite->pivot;
     Vec2 origin{-pivot.x * s.x, -pivot.y * s.y};

@@ -265,12 +265,10 @@ void TextRenderer::Draw(DrawContext& ctx) {
         if (c.colors[0].a <= 0.f && c.colors[1].a <= 0.f && c.colors[2].a <= 0.f &&
             c.colors[3].a <= 0.f)
             continue;  // typed-in text hides the rest of the line as fully transparent
-        float u0 = std::clamp(static_cast<float>(g->sprite.x) / sheet->width, 0.f, 1.f);
-        float v0 = std::clamp(static_cast<float>(g->sprite.y) / sheet->height, 0.f, 1.f);
-        float u1 =
-            std::clamp(static_cast<float>(g->sprite.x + g->sprite.width) / sheet->width, 0.f, 1.f);
-        float v1 = std::clamp(static_cast<float>(g->sprite.y + g->sprite.height) / sheet->height,
-                              0.f, 1.f);
+        float u0 = TexelCoord(g->sprite.x, sheet->width);
+        float v0 = TexelCoord(g->sprite.y, sheet->height);
+        float u1 = TexelCoord(g->sprite.x + g->sprite.width, sheet->width);
+        float v1 = TexelCoord(g->sprite.y + g->sprite.height, sheet->height);
         const Vec2 uvs[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
         Vertex q[4];
         for (int k = 0; k < 4; ++k) {

@@ -1,0 +1,332 @@
+#include "platform/sdl/Display.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log/Log.hpp"
+#include "engine/render/Screen.hpp"
+
+namespace pk::platform {
+
+namespace {
+
+// Textures are kept in the renderer's own byte order, so the software renderer copies without
+// converting.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+void SetCommonHints() {
+    // Pixel art: nearest-neighbour scaling everywhere.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Naming a driver turns batching off unless asked for.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // A touch must not also arrive as a mouse click (nor a click as a touch).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+}  // namespace
+
+std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width, int height,
+                                             std::string* error) {
+    SetCommonHints();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display());
+    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!d->window_) {
+        if (error) *error = std::string("SDL window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Accelerated, vsync off: the loop paces itself to the target frame rate.
+    d->renderer_ =
+        SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!d->renderer_) {
+        LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
+                   "); drawing in software");
+        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!d->renderer_) {
+        if (error) *error = std::string("SDL renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!d->Init(error)) return nullptr;
+    return d;
+}
+
+std::unique_ptr<Display> Display::OpenHeadless(int width, int height, std::string* error) {
+    SetCommonHints();
+    std::unique_ptr<Display> d(new Display());
+    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+    if (!d->surface_) {
+        if (error) *error = std::string("SDL surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
+    if (!d->renderer_) {
+        if (error) *error = std::string("SDL software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!d->Init(error)) return nullptr;
+    return d;
+}
+
+bool Display::Init(std::string* error) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+    if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        if (error) *error = "the renderer " + rendererName_ + " cannot draw into textures";
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    UpdateOutputSize();
+    return true;
+}
+
+Display::~Display() {
+    DropTextures();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Display::UpdateOutputSize() {
+    int w = 0, h = 0;
+    if (surface_) {
+        w = surface_->w;
+        h = surface_->h;
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+    outputW_ = std::max(1, w);
+    outputH_ = std::max(1, h);
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pointScaleX_ = ww > 0 ? static_cast<float>(outputW_) / ww : 1.f;
+        pointScaleY_ = wh > 0 ? static_cast<float>(outputH_) / wh : 1.f;
+    }
+    Screen::SetSize(outputW_, outputH_);
+}
+
+void Display::Resize(int width, int height) {
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        UpdateOutputSize();
+        return;
+    }
+    // A new surface needs a new software renderer, and with it new textures.
+    DropTextures();
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    targetW_ = targetH_ = 0;
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                              kTextureFormat);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) {
+        LogError(std::string("Headless resize failed: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    UpdateOutputSize();
+}
+
+void Display::ToggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateOutputSize();
+}
+
+void Display::SetVSync(bool on) {
+    if (renderer_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+}
+
+void Display::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                                      e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+        UpdateOutputSize();
+    } else if (e.type == SDL_RENDER_TARGETS_RESET) {
+        // The target's contents are gone; it is redrawn in full every frame anyway.
+        UpdateOutputSize();
+    } else if (e.type == SDL_RENDER_DEVICE_RESET) {
+        // Every texture is gone with the device: upload again, make a new target.
+        textures_.clear();
+        target_ = nullptr;
+        targetW_ = targetH_ = 0;
+        UpdateOutputSize();
+    }
+}
+
+bool Display::EnsureTarget(int w, int h) {
+    if (target_ && w == targetW_ && h == targetH_) return true;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+        LogError(std::string("Cannot create the render target: ") + SDL_GetError());
+        targetW_ = targetH_ = 0;
+        return false;
+    }
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+    return true;
+}
+
+SDL_Texture* Display::TextureFor(const std::shared_ptr<const Image>& img) {
+    if (!img || img->width <= 0 || img->height <= 0 ||
+        img->pixels.size() < static_cast<std::size_t>(img->width) * img->height * 4)
+        return nullptr;
+    CachedTexture& c = textures_[img.get()];
+    // A dead weak pointer means another image now lives at this address.
+    bool sameImage = !c.image.owner_before(img) && !img.owner_before(c.image) && !c.image.expired();
+    if (c.texture && (!sameImage || c.width != img->width || c.height != img->height)) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
+                                      img->width, img->height);
+        if (!c.texture) {
+            LogError(std::string("Cannot create a texture: ") + SDL_GetError());
+            textures_.erase(img.get());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+        c.image = img;
+        c.width = img->width;
+        c.height = img->height;
+        c.version = img->version + 1;  // forces the upload below
+    }
+    if (c.version != img->version) {
+        // RGBA bytes to the texture's ARGB words.
+        std::size_t n = static_cast<std::size_t>(img->width) * img->height;
+        upload_.resize(n * 4);
+        const std::uint8_t* src = img->pixels.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            Uint32 px = (Uint32(src[i * 4 + 3]) << 24) | (Uint32(src[i * 4]) << 16) |
+                        (Uint32(src[i * 4 + 1]) << 8) | Uint32(src[i * 4 + 2]);
+            std::memcpy(&upload_[i * 4], &px, 4);
+        }
+        SDL_UpdateTexture(c.texture, nullptr, upload_.data(), img->width * 4);
+        c.version = img->version;
+    }
+    c.lastUsed = frame_;
+    return c.texture;
+}
+
+void Display::DropTextures() {
+    for (auto& [key, c] : textures_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    textures_.clear();
+}
+
+void Display::Render(const DrawList& list) {
+    ++frame_;
+    int tw = std::max(1, list.targetWidth), th = std::max(1, list.targetHeight);
+    if (!EnsureTarget(tw, th)) return;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    thread_local std::vector<SDL_Vertex> verts;
+    verts.resize(list.vertices.size());
+    for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+        const Vertex& v = list.vertices[i];
+        verts[i].position = {v.position.x, v.position.y};
+        verts[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b),
+                          ToByte(v.color.a)};
+        verts[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    const int nverts = static_cast<int>(verts.size());
+    std::size_t pass = 0;
+    for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
+        // Clears of the cameras whose passes start here.
+        while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
+            const DrawPass& p = list.passes[pass++];
+            if (p.clear) {
+                SDL_SetRenderDrawColor(renderer_, ToByte(p.clearColor.r), ToByte(p.clearColor.g),
+                                       ToByte(p.clearColor.b), ToByte(p.clearColor.a));
+                SDL_RenderClear(renderer_);
+            }
+        }
+        if (ci == list.commands.size()) break;
+        const DrawCommand& cmd = list.commands[ci];
+        if (cmd.indexCount == 0) continue;
+        SDL_Texture* tex = cmd.texture ? TextureFor(cmd.texture) : nullptr;
+        if (cmd.texture && !tex) continue;
+        if (SDL_RenderGeometry(renderer_, tex, verts.data(), nverts,
+                               list.indices.data() + cmd.firstIndex,
+                               static_cast<int>(cmd.indexCount)) != 0) {
+            static int reported = 0;
+            if (reported++ < 5) LogError(std::string("RenderGeometry: ") + SDL_GetError());
+        }
+    }
+
+    // Textures of images not drawn for a while are let go.
+    if (frame_ % 600 == 0) {
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (frame_ - it->second.lastUsed > 600 || it->second.image.expired()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    UpdateOutputSize();
+    box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst{box_.offsetX, box_.offsetY, box_.width, box_.height};
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+}
+
+void Display::Present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+namespace {
+bool ReadRgba(SDL_Renderer* r, int w, int h, Image& out) {
+    out = Image(w, h);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4) != 0) {
+        LogError(std::string("ReadPixels: ") + SDL_GetError());
+        out = Image();
+        return false;
+    }
+    ++out.version;
+    return true;
+}
+}  // namespace
+
+bool Display::ReadPixels(Image& out) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return ReadRgba(renderer_, outputW_, outputH_, out);
+}
+
+bool Display::ReadTarget(Image& out) {
+    if (!target_) return false;
+    SDL_SetRenderTarget(renderer_, target_);
+    bool ok = ReadRgba(renderer_, targetW_, targetH_, out);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return ok;
+}
+
+}  // namespace pk::platform

@@ -1,0 +1,190 @@
+#include "platform/sdl/Runner.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/assets/ImageIO.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/storage/Application.hpp"
+#include "platform/sdl/Display.hpp"
+#include "platform/sdl/Events.hpp"
+
+namespace pk::platform {
+
+FramePacer::FramePacer() : freq_(SDL_GetPerformanceFrequency()) {
+    Restart();
+}
+
+void FramePacer::Restart() {
+    last_ = SDL_GetPerformanceCounter();
+    deadline_ = last_;
+}
+
+float FramePacer::Tick() {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(freq_));
+    last_ = now;
+    return dt;
+}
+
+void FramePacer::WaitForNextFrame() {
+    int fps = Time::targetFrameRate();
+    if (fps <= 0) return;  // no cap
+    std::uint64_t period = freq_ / static_cast<std::uint64_t>(fps);
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    deadline_ += period;
+    // Far behind (a stall): start the schedule again from now rather than racing to catch up.
+    if (deadline_ + period < now) deadline_ = now + period;
+    const std::uint64_t margin = freq_ * 15 / 10000;  // 1.5 ms
+    while (true) {
+        now = SDL_GetPerformanceCounter();
+        if (now >= deadline_) break;
+        if (deadline_ - now > margin)
+            SDL_Delay(1);
+        else
+            SDL_Delay(0);  // spin the last stretch, yielding
+    }
+}
+
+void StepAndDraw(Scene& scene, Display& display, float realSeconds) {
+    scene.Step(realSeconds);
+    thread_local DrawList list;
+    RenderScene(scene, list);
+    display.Render(list);
+}
+
+namespace {
+
+bool TakeScreenshot(Display& display, const std::string& path, std::string* error) {
+    Image img;
+    if (!display.ReadPixels(img) || !SavePng(path, img)) {
+        if (error) *error = "cannot write the screenshot " + path;
+        return false;
+    }
+    LogInfo("Screenshot " + path);
+    return true;
+}
+
+// Feeds the script's events of `frame` to Input (taps resolve their control now, as the screen
+// stands before this frame). Keys pressed by the script are released the frame after.
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(const std::vector<ScriptEvent>& script) : script_(script) {}
+
+    bool Apply(int frame, EventDispatcher& dispatcher, std::string* error) {
+        for (Key k : release_) Input::ReleaseKey(k);
+        release_.clear();
+        while (next_ < script_.size() && script_[next_].frame < frame) ++next_;
+        for (; next_ < script_.size() && script_[next_].frame == frame; ++next_) {
+            const ScriptEvent& ev = script_[next_];
+            auto at = [&](float fx, float fy) {
+                return Vec2{fx * Screen::width(), (1.f - fy) * Screen::height()};
+            };
+            switch (ev.kind) {
+                case ScriptEvent::Kind::Down:
+                    Input::PushPointer({PointerAction::Down, at(ev.x, ev.y), false});
+                    break;
+                case ScriptEvent::Kind::Move:
+                    Input::PushPointer({PointerAction::Move, at(ev.x, ev.y), false});
+                    break;
+                case ScriptEvent::Kind::Up:
+                    Input::PushPointer({PointerAction::Up, at(ev.x, ev.y), false});
+                    break;
+                case ScriptEvent::Kind::Key: {
+                    Key k = KeyFromName(ev.name);
+                    Input::PressKey(k);
+                    release_.push_back(k);
+                    break;
+                }
+                case ScriptEvent::Kind::Tap: {
+                    Vec2 centre;
+                    if (!dispatcher.FindControl(ev.name, &centre)) {
+                        if (error)
+                            *error = "input line " + std::to_string(ev.line) + ", frame " +
+                                     std::to_string(frame) + ": no shown control is named " +
+                                     ev.name;
+                        return false;
+                    }
+                    Input::PushPointer({PointerAction::Down, centre, false});
+                    Input::PushPointer({PointerAction::Up, centre, false});
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+  private:
+    const std::vector<ScriptEvent>& script_;
+    std::size_t next_ = 0;
+    std::vector<Key> release_;
+};
+
+bool ScreenshotsAfter(Display& display, const RunOptions& options, int frame, bool last,
+                      std::string* error) {
+    for (const Screenshot& s : options.screenshots)
+        if (s.frame == frame || (s.frame == 0 && last))
+            if (!TakeScreenshot(display, s.path, error)) return false;
+    return true;
+}
+
+}  // namespace
+
+int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
+                const RunOptions& options, std::string* error) {
+    scene.SetPointerPhase([&dispatcher] { dispatcher.Process(); });
+    ScriptPlayer player(options.script);
+    EventPump pump(display);
+    FramePacer clock;
+    const int frames = std::max(1, options.frames);
+    for (int frame = 1; frame <= frames; ++frame) {
+        Input::BeginFrame();
+        pump.Poll();
+        if (!player.Apply(frame, dispatcher, error)) return 1;
+        StepAndDraw(scene, display, clock.Tick());
+        if (!ScreenshotsAfter(display, options, frame, frame == frames, error)) return 1;
+        if (Application::quitRequested()) break;
+    }
+    return 0;
+}
+
+int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
+              const RunOptions& options, std::string* error) {
+    scene.SetPointerPhase([&dispatcher] { dispatcher.Process(); });
+    ScriptPlayer player(options.script);
+    EventPump pump(display);
+    FramePacer pacer;
+    int vsync = -1;
+    for (int frame = 1; !Application::quitRequested(); ++frame) {
+        if (options.frames > 0 && frame > options.frames) break;
+        Input::BeginFrame();
+        pump.Poll();
+        if (Application::isPaused()) {
+            // The clock stands still in the background; wait for the window to come back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            pacer.Restart();
+            --frame;
+            continue;
+        }
+        if (Time::vSyncCount() != vsync) {
+            vsync = Time::vSyncCount();
+            display.SetVSync(vsync > 0);
+        }
+        if (!player.Apply(frame, dispatcher, error)) return 1;
+        StepAndDraw(scene, display, pacer.Tick());
+        bool last = options.frames > 0 && frame == options.frames;
+        if (!ScreenshotsAfter(display, options, frame, last, error)) return 1;
+        display.Present();
+        pacer.WaitForNextFrame();
+    }
+    return 0;
+}
+
+}  // namespace pk::platform

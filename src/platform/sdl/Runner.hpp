@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/InputScript.hpp"
+
+namespace pk {
+class Scene;
+class EventDispatcher;
+}  // namespace pk
+
+namespace pk::platform {
+
+class Display;
+
+struct Screenshot {
+    int frame = 0;  // taken after this frame is drawn; 0 = after the last frame
+    std::string path;
+};
+
+struct RunOptions {
+    int frames = 0;  // headless: frames to run; window: 0 runs until quit
+    std::vector<Screenshot> screenshots;
+    std::vector<ScriptEvent> script;
+};
+
+// Paces the window loop to Time::targetFrameRate() with vsync off: sleeps until about 1.5 ms
+// before the frame's deadline, then spins, so frames keep time without burning a core.
+class FramePacer {
+  public:
+    FramePacer();
+    // Seconds since the previous call (the real frame time).
+    float Tick();
+    void WaitForNextFrame();
+    // After a pause: the next frame time starts from now.
+    void Restart();
+
+  private:
+    std::uint64_t freq_;
+    std::uint64_t last_;
+    std::uint64_t deadline_;
+};
+
+// Runs `scene` headless for options.frames frames: scripted input before each frame, the frame,
+// the picture, screenshots. Returns the process exit code; a tap whose control is not shown, or
+// a screenshot that cannot be written, stops the run with 1 and the reason in `error`.
+int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
+                const RunOptions& options, std::string* error);
+
+// The window loop until quit (or options.frames frames when set). The game clock stops while
+// the window is in the background.
+int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
+              const RunOptions& options, std::string* error);
+
+// Runs one frame: the scene's step (pointer events first), then the picture into the display.
+void StepAndDraw(Scene& scene, Display& display, float realSeconds);
+
+}  // namespace pk::platform
