@@ -25,13 +25,11 @@
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/scene/GameUI.hpp"
 #include "game/worldmap/ZoneManager.hpp"
 
 namespace pk {
-
-// GameSceneSave.cpp: the save manager's header cannot share a file with the player manager's.
-void AttachSaveManager(GM& gm, GameObject& hub);
 
 namespace {
 
@@ -159,7 +157,7 @@ GM* BuildGameScene(app::AppContext& ctx) {
     gm->level = hub->AddComponent<LevelManager>();
     gm->collectibleManager = hub->AddComponent<CollectibleManager>();
     gm->insects = hub->AddComponent<InsectsManager>();
-    AttachSaveManager(*gm, *hub);
+    gm->save = hub->AddComponent<SaveManager>();
     gm->player = hub->AddComponent<PlayerManager>();
     return gm;
 }
