@@ -4,6 +4,7 @@
 //
 // Fails (exit 1, every fault listed) when a source is malformed, a sprite is named twice or
 // has no ink, or a frame list is empty or names a missing sprite, so broken art stops the build.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,30 @@
 
 namespace fs = std::filesystem;
 
+// pelkira-atlas --zoom IN.png OUT.png FACTOR [X Y W H]: a crop of a picture blown up, for
+// looking closely at a screenshot.
+int Zoom(int argc, char** argv) {
+    if (argc < 5) return 2;
+    pk::Image in;
+    if (!pk::LoadPng(argv[2], in)) {
+        std::fprintf(stderr, "pelkira-atlas: %s\n", pk::LastImageError().c_str());
+        return 1;
+    }
+    int x = 0, y = 0, w = in.width, h = in.height;
+    if (argc >= 9) {
+        x = std::stoi(argv[5]);
+        y = std::stoi(argv[6]);
+        w = std::min(std::stoi(argv[7]), in.width - x);
+        h = std::min(std::stoi(argv[8]), in.height - y);
+    }
+    if (x < 0 || y < 0 || w <= 0 || h <= 0) return 2;
+    pk::Image crop(w, h);
+    for (int row = 0; row < h; ++row) std::copy_n(in.At(x, y + row), w * 4, crop.At(0, row));
+    return pk::SavePng(argv[3], pk::ScaleNearest(crop, std::stoi(argv[4]))) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--zoom") return Zoom(argc, argv);
     std::string content, out, sheet, filter;
     int pageSize = 1024, scale = 2;
     for (int i = 1; i < argc; ++i) {

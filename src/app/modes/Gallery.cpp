@@ -1,0 +1,231 @@
+// pelkira --gallery [--gallery-page N]
+// Every sprite and frame list of the atlas laid out with its name, for reviewing the art at a
+// glance: pelkira --headless --gallery --screenshot gallery.png. The page is 540 x 960 pixels
+// of art at one art pixel per screen pixel in the default window (twice the game's view, so
+// more fits); what does not fit continues on the next page (--gallery-page 2, 3, ...). The first
+// page opens with the fonts over sky and soil, so their readability shows too.
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AppMode.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/assets/BitmapFont.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
+#include "engine/scene/Scene.hpp"
+
+namespace {
+
+using namespace pk;
+
+constexpr int kPageW = 540, kPageH = 960;
+constexpr int kMargin = 8, kGap = 10, kFrameGap = 3, kLabelGap = 2;
+const Color kLabel{0.92f, 0.89f, 0.82f, 1.f};
+const Color kDim{0.62f, 0.6f, 0.66f, 1.f};
+
+// One thing to show: a lone sprite, or the frames of a list side by side.
+struct Item {
+    std::string label;
+    std::vector<const Sprite*> sprites;
+    int w = 0, h = 0;  // pixels, label included
+    int artH = 0;
+};
+
+struct Placed {
+    const Item* item;
+    int page, x, y;  // top left, pixels from the page's top left
+};
+
+// Page pixels (top left origin, y down) to world units (centre origin, y up).
+Vec3 World(int x, int y) {
+    return {(x - kPageW / 2) / 100.f, (kPageH / 2 - y) / 100.f, 0.f};
+}
+
+void AddText(Scene& scene, const std::string& text, int x, int y, Color color,
+             const BitmapFont* font = nullptr) {
+    GameObject* o = scene.CreateObject("Label");
+    o->transform().localPosition = World(x, y);
+    auto* t = o->AddComponent<TextRenderer>();
+    t->text = text;
+    t->color = color;
+    t->font = font;
+    t->alignment = TextAlignment::TopLeft;
+    t->sortingOrder = 10;
+}
+
+// Draws `sprite` with its top left corner at page pixel (x, y), wherever its pivot is.
+void AddSprite(Scene& scene, const Sprite* sprite, int x, int y, Vec2 size = {}) {
+    GameObject* o = scene.CreateObject(sprite->name);
+    float w = size.x > 0 ? size.x * 100.f : static_cast<float>(sprite->width);
+    float h = size.y > 0 ? size.y * 100.f : static_cast<float>(sprite->height);
+    Vec3 topLeft = World(x, y);
+    o->transform().localPosition = {topLeft.x + sprite->pivot.x * w / 100.f,
+                                    topLeft.y - h / 100.f + sprite->pivot.y * h / 100.f, 0.f};
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = sprite;
+    r->size = size;
+    r->tiled = size.x > 0;
+}
+
+std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
+    std::vector<Item> items;
+    std::set<const Sprite*> framed;
+    std::vector<std::pair<std::size_t, Item>>
+        ordered;  // by the first sprite's place in the sources
+    auto placeOf = [&](const std::string& name) {
+        const auto& names = atlas.spriteNames();
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) -
+                                        names.begin());
+    };
+    for (const std::string& name : atlas.animationNames()) {
+        const SpriteAnimation* a = atlas.AnimationInfo(name);
+        Item item;
+        item.label = name + " (" + std::to_string(a->frames.size()) + ")";
+        item.sprites = a->frames;
+        for (const Sprite* s : a->frames) framed.insert(s);
+        ordered.emplace_back(placeOf(a->frames.front()->name), std::move(item));
+    }
+    for (const std::string& name : atlas.spriteNames()) {
+        const Sprite* s = atlas.Find(name);
+        if (framed.count(s)) continue;
+        ordered.emplace_back(placeOf(name), Item{name, {s}});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [place, item] : ordered) {
+        int w = 0;
+        for (const Sprite* s : item.sprites) {
+            w += s->width + (w ? kFrameGap : 0);
+            item.artH = std::max(item.artH, s->height);
+        }
+        // Frame lists too wide for the page wrap their frames onto more rows.
+        int rows = 1, rowW = 0, widest = 0;
+        for (const Sprite* s : item.sprites) {
+            if (rowW && rowW + kFrameGap + s->width > kPageW - 2 * kMargin) {
+                ++rows;
+                rowW = 0;
+            }
+            rowW += (rowW ? kFrameGap : 0) + s->width;
+            widest = std::max(widest, rowW);
+        }
+        item.artH = item.artH * rows + kFrameGap * (rows - 1);
+        item.w = std::max(std::min(w, widest), font.MeasureLine(item.label));
+        item.w = std::min(item.w, kPageW - 2 * kMargin);
+        item.h = item.artH + kLabelGap + font.lineHeight;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int& pageCount) {
+    std::vector<Placed> placed;
+    int page = 1, x = kMargin, y = firstPageTop, rowH = 0;
+    for (const Item& item : items) {
+        if (x > kMargin && x + item.w > kPageW - kMargin) {
+            x = kMargin;
+            y += rowH + kGap;
+            rowH = 0;
+        }
+        if (y > kMargin && y + item.h > kPageH - kMargin) {
+            ++page;
+            x = kMargin;
+            y = kMargin + 14;
+            rowH = 0;
+        }
+        placed.push_back({&item, page, x, y});
+        x += item.w + kGap;
+        rowH = std::max(rowH, item.h);
+    }
+    pageCount = page;
+    return placed;
+}
+
+// The fonts, over the sky and over each soil, at both sizes, plain and outlined.
+int FontSpecimen(Scene& scene, int top) {
+    const char* sample = "Pelkira 0123456789 $/%+-!?:.,'\"()";
+    const char* sample2 = "The quick brown fox jumps: 42% (x2)!";
+    struct Ground {
+        const char* sprite;
+        int h;
+    } grounds[] = {
+        {"sky", 36}, {"soil_topsoil_bkg", 36}, {"soil_clay_bkg", 36}, {"soil_rock_bkg", 36}};
+    int y = top;
+    for (const Ground& g : grounds) {
+        if (const Sprite* s = Assets::Sprite(g.sprite))
+            AddSprite(scene, s, 0, y, {kPageW / 100.f, g.h / 100.f});
+        AddText(scene, sample, kMargin, y + 4, Color::White(), Assets::Font("default"));
+        AddText(scene, sample2, kMargin, y + 18, Color::White(), Assets::Font("default_outlined"));
+        AddText(scene, "Outlined 2x", 300, y + 4, {1.f, 0.89f, 0.42f, 1.f},
+                Assets::Font("default_outlined_2x"));
+        AddText(scene, "Aa 2x", 430, y + 4, Color::White(), Assets::Font("default_2x"));
+        y += g.h;
+    }
+    return y + kGap;
+}
+
+void BuildGallery(app::AppContext& ctx) {
+    Scene& scene = ctx.scene;
+    GameObject* camObject = scene.CreateObject("Camera");
+    camObject->transform().localPosition = {0.f, 0.f, -10.f};
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->referencePortrait = {kPageW, kPageH};
+    cam->referenceLandscape = {kPageW, kPageH};
+    cam->backgroundColor = {0.2f, 0.18f, 0.23f, 1.f};
+
+    const BitmapFont* font = Assets::Font("default");
+    const SpriteAtlas& atlas = Assets::Atlas();
+    int page = 1;
+    std::string wanted = ctx.args.Value("--gallery-page");
+    if (!wanted.empty()) std::from_chars(wanted.data(), wanted.data() + wanted.size(), page);
+    if (!font || atlas.spriteNames().empty()) {
+        if (font)
+            AddText(scene, "No atlas: build the pk_atlas target first.", kMargin, kMargin, kLabel);
+        return;
+    }
+
+    // The specimen takes the top of the first page; the sprites follow.
+    int specimenBottom = kMargin + 14 + 4 * 36 + kGap;
+    std::vector<Item> items = Items(atlas, *font);
+    int pages = 1;
+    std::vector<Placed> placed = Layout(items, specimenBottom, pages);
+    page = std::clamp(page, 1, pages);
+    AddText(scene,
+            "Gallery page " + std::to_string(page) + "/" + std::to_string(pages) + ": " +
+                std::to_string(atlas.spriteNames().size()) + " sprites, " +
+                std::to_string(atlas.animationNames().size()) + " frame lists" +
+                (pages > 1 ? "  (--gallery-page N)" : ""),
+            kMargin, kMargin, kDim);
+    if (page == 1) FontSpecimen(scene, kMargin + 14);
+
+    for (const Placed& p : placed) {
+        if (p.page != page) continue;
+        const Item& item = *p.item;
+        int rowH = 0;
+        for (const Sprite* s : item.sprites) rowH = std::max(rowH, s->height);
+        int x = p.x, y = p.y;
+        for (const Sprite* s : item.sprites) {
+            if (x > p.x && x + s->width > p.x + item.w) {
+                x = p.x;
+                y += rowH + kFrameGap;
+            }
+            // Frames stand on a common bottom line, as they play.
+            AddSprite(scene, s, x, y + rowH - s->height);
+            x += s->width + kFrameGap;
+        }
+        AddText(scene, item.label, p.x, p.y + item.artH + kLabelGap, kLabel);
+    }
+}
+
+app::AppModeRegistration gallery{app::SceneMode{
+    "--gallery", "every sprite and frame list with its name (pages: --gallery-page N)",
+    BuildGallery}};
+// So "--gallery-page N" is understood on its own as well as after --gallery.
+app::AppModeRegistration galleryPage{
+    app::SceneMode{"--gallery-page", "page N of the gallery", BuildGallery}};
+
+}  // namespace
