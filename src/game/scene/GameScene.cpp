@@ -34,9 +34,9 @@ namespace pk {
 namespace {
 
 // The music loops, by clip name, and the volumes they start at: the game opens above ground.
-constexpr const char* kMusicWorld = "musicWorld";
-constexpr const char* kMusicGround = "musicGround";
-constexpr const char* kMusicShop = "musicShop";
+constexpr const char* kMusicWorld = "above";
+constexpr const char* kMusicGround = "underground";
+constexpr const char* kMusicShop = "shop";
 
 std::shared_ptr<DataLibrary> LoadCatalogue(const app::AppContext& ctx) {
     auto lib = std::make_shared<DataLibrary>();

@@ -52,8 +52,20 @@ TEST_F(GameSceneFixture, BuildsHubWithEveryManager) {
     EXPECT_NE(GM::Input(), nullptr);
     EXPECT_EQ(gm->water, GM::Library()->palette.water);
     for (int i = 0; i < 5; ++i) scene.Step(1.f / 90.f);
-    EXPECT_EQ(GM::Music()->musicWorld->volume, 1.f);
-    EXPECT_EQ(GM::Music()->musicGround->volume, 0.f);
+    AudioManager* music = GM::Music();
+    EXPECT_EQ(music->musicWorld->volume, 1.f);
+    EXPECT_EQ(music->musicGround->volume, 0.f);
+    // The three loops play side by side from the start; only their volumes change.
+    for (AudioSource* s : {music->musicWorld, music->musicGround, music->musicShop}) {
+        ASSERT_NE(s->clip, nullptr);
+        EXPECT_TRUE(s->loop);
+        EXPECT_TRUE(s->isPlaying());
+    }
+    music->TransitionToGround();
+    for (int i = 0; i < 100; ++i) scene.Step(1.f / 90.f);
+    EXPECT_EQ(music->musicGround->volume, 1.f);
+    EXPECT_EQ(music->musicWorld->volume, 0.f);
+    EXPECT_TRUE(music->musicWorld->isPlaying());
 }
 
 TEST_F(GameSceneFixture, ScreensRideWithTheRig) {
