@@ -11,6 +11,103 @@ namespace pk::savefile {
 
 using namespace nrbf;
 
+static ClassLayout MakeListLayout(std::string_view listType, MemberType items) {
+    ClassLayout l;
+    l.name = std::string(listType);
+    l.systemClass = true;
+    l.memberNames = {"_items", "_size", "_version"};
+    MemberType i32{BinaryType::Primitive, PrimitiveType::Int32, {}, 0};
+    l.memberTypes = {std::move(items), i32, i32};
+    return l;
+}
+
+const ClassLayout& StringListLayout() {
+    static const ClassLayout l =
+        MakeListLayout(kStringListType, {BinaryType::StringArray, PrimitiveType::Int32, {}, 0});
+    return l;
+}
+const ClassLayout& IntListLayout() {
+    static const ClassLayout l =
+        MakeListLayout(kIntListType, {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0});
+    return l;
+}
+const ClassLayout& LevelListLayout() {
+    static const ClassLayout l =
+        MakeListLayout(kLevelListType, {BinaryType::Class, PrimitiveType::Int32, "LevelData[]", 2});
+    return l;
+}
+
+static MemberType Prim(PrimitiveType p) {
+    return {BinaryType::Primitive, p, {}, 0};
+}
+static MemberType Sys(std::string_view name) {
+    return {BinaryType::SystemClass, PrimitiveType::Int32, std::string(name), 0};
+}
+
+const ClassLayout& LevelDataLayout() {
+    static const ClassLayout l = [] {
+        ClassLayout c;
+        c.name = "LevelData";
+        c.libraryId = 2;
+        c.memberNames = {"unlocked", "Completion", "difficulty", "slices", "treeId"};
+        c.memberTypes = {Prim(PrimitiveType::Boolean),
+                         Prim(PrimitiveType::Int32),
+                         Prim(PrimitiveType::Int32),
+                         Sys(kStringListType),
+                         {BinaryType::String, PrimitiveType::Int32, {}, 0}};
+        return c;
+    }();
+    return l;
+}
+
+const ClassLayout& ZoneDataLayout() {
+    static const ClassLayout l = [] {
+        ClassLayout c;
+        c.name = "ZoneData";
+        c.libraryId = 2;
+        c.memberNames = {"levelSlotDatas"};
+        c.memberTypes = {Sys(kLevelListType)};
+        return c;
+    }();
+    return l;
+}
+
+const ClassLayout& SaveDataLayout() {
+    static const ClassLayout l = [] {
+        ClassLayout c;
+        c.name = "SaveData";
+        c.libraryId = 2;
+        c.memberNames = {"version",
+                         "money",
+                         "seed",
+                         "stars",
+                         "currentLevel",
+                         "fossilesCollected",
+                         "wormsCollected",
+                         "waterCollected",
+                         "fungusCollected",
+                         "mineralCollected",
+                         "allTimeMaxDepth",
+                         "allTimeMaxScore",
+                         "allTimeScore",
+                         "trees",
+                         "museumItems",
+                         "upgrade",
+                         "upgradeValues",
+                         "buildings",
+                         "buildingLevels",
+                         "purchases",
+                         "zoneData"};
+        for (int i = 0; i < 10; ++i) c.memberTypes.push_back(Prim(PrimitiveType::Int32));
+        for (int i = 0; i < 3; ++i) c.memberTypes.push_back(Prim(PrimitiveType::Single));
+        for (const char* m : {"s", "s", "s", "i", "s", "i", "i"})
+            c.memberTypes.push_back(Sys(m[0] == 's' ? kStringListType : kIntListType));
+        c.memberTypes.push_back({BinaryType::Class, PrimitiveType::Int32, "ZoneData", 2});
+        return c;
+    }();
+    return l;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -49,103 +146,6 @@ struct Key {
     }
     bool operator==(const Key& o) const { return kind == o.kind && ptr == o.ptr && text == o.text; }
 };
-
-ClassLayout ListLayout(std::string_view listType, MemberType items) {
-    ClassLayout l;
-    l.name = std::string(listType);
-    l.systemClass = true;
-    l.memberNames = {"_items", "_size", "_version"};
-    MemberType i32{BinaryType::Primitive, PrimitiveType::Int32, {}, 0};
-    l.memberTypes = {std::move(items), i32, i32};
-    return l;
-}
-
-const ClassLayout& StringListLayout() {
-    static const ClassLayout l =
-        ListLayout(kStringListType, {BinaryType::StringArray, PrimitiveType::Int32, {}, 0});
-    return l;
-}
-const ClassLayout& IntListLayout() {
-    static const ClassLayout l =
-        ListLayout(kIntListType, {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0});
-    return l;
-}
-const ClassLayout& LevelListLayout() {
-    static const ClassLayout l =
-        ListLayout(kLevelListType, {BinaryType::Class, PrimitiveType::Int32, "LevelData[]", 2});
-    return l;
-}
-
-MemberType Prim(PrimitiveType p) {
-    return {BinaryType::Primitive, p, {}, 0};
-}
-MemberType Sys(std::string_view name) {
-    return {BinaryType::SystemClass, PrimitiveType::Int32, std::string(name), 0};
-}
-
-const ClassLayout& LevelLayout() {
-    static const ClassLayout l = [] {
-        ClassLayout c;
-        c.name = "LevelData";
-        c.libraryId = 2;
-        c.memberNames = {"unlocked", "Completion", "difficulty", "slices", "treeId"};
-        c.memberTypes = {Prim(PrimitiveType::Boolean),
-                         Prim(PrimitiveType::Int32),
-                         Prim(PrimitiveType::Int32),
-                         Sys(kStringListType),
-                         {BinaryType::String, PrimitiveType::Int32, {}, 0}};
-        return c;
-    }();
-    return l;
-}
-
-const ClassLayout& ZoneLayout() {
-    static const ClassLayout l = [] {
-        ClassLayout c;
-        c.name = "ZoneData";
-        c.libraryId = 2;
-        c.memberNames = {"levelSlotDatas"};
-        c.memberTypes = {Sys(kLevelListType)};
-        return c;
-    }();
-    return l;
-}
-
-const ClassLayout& SaveLayout() {
-    static const ClassLayout l = [] {
-        ClassLayout c;
-        c.name = "SaveData";
-        c.libraryId = 2;
-        c.memberNames = {"version",
-                         "money",
-                         "seed",
-                         "stars",
-                         "currentLevel",
-                         "fossilesCollected",
-                         "wormsCollected",
-                         "waterCollected",
-                         "fungusCollected",
-                         "mineralCollected",
-                         "allTimeMaxDepth",
-                         "allTimeMaxScore",
-                         "allTimeScore",
-                         "trees",
-                         "museumItems",
-                         "upgrade",
-                         "upgradeValues",
-                         "buildings",
-                         "buildingLevels",
-                         "purchases",
-                         "zoneData"};
-        for (int i = 0; i < 10; ++i) c.memberTypes.push_back(Prim(PrimitiveType::Int32));
-        for (int i = 0; i < 3; ++i) c.memberTypes.push_back(Prim(PrimitiveType::Single));
-        for (const char* m : {"s", "s", "s", "i", "s", "i", "i"})
-            c.memberTypes.push_back(Sys(m[0] == 's' ? kStringListType : kIntListType));
-        c.memberTypes.push_back({BinaryType::Class, PrimitiveType::Int32, "ZoneData", 2});
-        return c;
-    }();
-    return l;
-}
 
 // The capacity a list reaches when filled by Add from empty: 0, then 4, doubling.
 std::int32_t AddCapacity(std::size_t count) {
@@ -244,7 +244,7 @@ class GraphWriter {
         switch (p.kind) {
             case Kind::Root: {
                 auto& d = *static_cast<const SaveData*>(p.ptr);
-                ClassHeader(p.id, SaveLayout());
+                ClassHeader(p.id, SaveDataLayout());
                 for (std::int32_t v :
                      {d.version, d.money, d.seed, d.stars, d.currentLevel, d.fossilesCollected,
                       d.wormsCollected, d.waterCollected, d.fungusCollected, d.mineralCollected})
@@ -267,13 +267,13 @@ class GraphWriter {
             }
             case Kind::Zone: {
                 auto& z = *static_cast<const ZoneData*>(p.ptr);
-                ClassHeader(p.id, ZoneLayout());
+                ClassHeader(p.id, ZoneDataLayout());
                 ObjectValue(Kind::LevelList, &z.levelSlotDatas);
                 break;
             }
             case Kind::Level: {
                 auto& l = *static_cast<const LevelData*>(p.ptr);
-                ClassHeader(p.id, LevelLayout());
+                ClassHeader(p.id, LevelDataLayout());
                 out_.Bool(l.unlocked);
                 out_.I32(l.Completion);
                 out_.I32(l.difficulty);
@@ -465,11 +465,16 @@ class Binder {
         return *o;
     }
 
-    std::string String(const Value& v, const std::string& path) {
+    // `index` >= 0 names a list entry; the path is only spelled out on failure.
+    std::string String(const Value& v, const std::string& path, std::int64_t index = -1) {
+        Spend(sizeof(std::string));  // a null costs its slot too: runs of nulls are cheap to write
         if (v.isNull()) return {};
-        const Object& o = Target(v, path);
-        if (o.kind != Object::Kind::String) Fail(path + " is not a string");
-        Spend(sizeof(std::string) + o.text.size());
+        auto where = [&] { return index < 0 ? path : path + "[" + std::to_string(index) + "]"; };
+        if (v.kind != Value::Kind::Reference)
+            Fail(where() + " is " + Describe(v) + ", not a string");
+        const Object& o = *g_.Find(v.ref);
+        if (o.kind != Object::Kind::String) Fail(where() + " is not a string");
+        Spend(o.text.size());
         return o.text;
     }
 
@@ -518,7 +523,7 @@ class Binder {
         ListView list = List(v, path);
         std::vector<std::string> out;
         ForEachItem(list, path, [&](const Value& item, std::int64_t i) {
-            out.push_back(String(item, path + "[" + std::to_string(i) + "]"));
+            out.push_back(String(item, path, i));
         });
         return out;
     }

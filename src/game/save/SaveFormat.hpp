@@ -28,6 +28,14 @@ inline constexpr std::string_view kLevelListType =
     "System.Collections.Generic.List`1[[LevelData, Assembly-CSharp, Version=0.0.0.0, "
     "Culture=neutral, PublicKeyToken=null]]";
 
+// The class records as BinaryFormatter writes them for the game's classes and lists.
+const nrbf::ClassLayout& SaveDataLayout();
+const nrbf::ClassLayout& ZoneDataLayout();
+const nrbf::ClassLayout& LevelDataLayout();
+const nrbf::ClassLayout& StringListLayout();
+const nrbf::ClassLayout& IntListLayout();
+const nrbf::ClassLayout& LevelListLayout();
+
 // Writing. The graph written is the one the game builds: every list filled by Add (so its
 // backing array has the capacity Add grows to and `_version` equals its count, and empty lists
 // share one empty array per element type), equal strings as one string object.
