@@ -8,6 +8,7 @@
 
 #include "app/AppMode.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/scene/Time.hpp"
 #include "game/root/RootScenario.hpp"
 
 namespace {
@@ -20,9 +21,11 @@ void Build(pk::app::AppContext& ctx) {
     }
     std::string species = ctx.args.Value("--species");
     if (species.empty()) species = "oak";
+    const bool scripted = ctx.headless || ctx.args.Has("--scripted");
+    // The script's five seconds are game time: a headless run steps at the fixed frame time.
+    if (ctx.headless) pk::Time::SetFixedFrameTime(true);
     std::string error;
-    pk::RootScenario s = pk::BuildRootScenario(ctx.scene, ctx.contentDir, species,
-                                               ctx.headless || ctx.args.Has("--scripted"), error);
+    pk::RootScenario s = pk::BuildRootScenario(ctx.scene, ctx.contentDir, species, scripted, error);
     if (!s.root) pk::LogError("--scenario root: " + error);
 }
 
