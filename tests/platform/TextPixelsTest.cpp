@@ -52,5 +52,31 @@ TEST_F(TextPixels, GlyphRowsLandWhereTheFontDrawsThem) {
         }
 }
 
+TEST_F(TextPixels, ColourTagsColourTheirWordsOnly) {
+    GameObject* o = scene.CreateObject("Label");
+    auto* t = o->AddComponent<TextRenderer>();
+    t->font = &font;
+    t->alignment = TextAlignment::TopLeft;
+    // A, a red B, A, a hidden (fully transparent) B, then a green-tagged B under a half-faded
+    // label: the label's alpha still fades the tagged word.
+    t->text = "A<color=#FF0000FF>B</color>A<color=#00000000>B</color>";
+    GameObject* o2 = scene.CreateObject("Faded");
+    o2->transform().localPosition = {0.f, -0.1f, 0.f};
+    auto* faded = o2->AddComponent<TextRenderer>();
+    faded->font = &font;
+    faded->alignment = TextAlignment::TopLeft;
+    faded->color = {1.f, 1.f, 1.f, 0.5f};
+    faded->text = "<color=#00FF00>B</color>";
+    Image img = Target();
+    // Glyphs start 4 pixels apart; the top row of B is solid.
+    EXPECT_EQ(PixelAt(img, 135, 240), (Rgba{255, 255, 255, 255}));  // A
+    EXPECT_EQ(PixelAt(img, 139, 240), (Rgba{255, 0, 0, 255}));      // red B
+    EXPECT_EQ(PixelAt(img, 143, 240), (Rgba{255, 255, 255, 255}));  // A
+    for (int x = 147; x < 150; ++x) EXPECT_EQ(PixelAt(img, x, 240), (Rgba{0, 0, 0, 255}));
+    Rgba half = PixelAt(img, 135, 250);
+    EXPECT_EQ(half.r, 0);
+    EXPECT_NEAR(half.g, 128, 2);
+}
+
 }  // namespace
 }  // namespace pk::testing

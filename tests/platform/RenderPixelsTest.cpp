@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "HeadlessFixture.hpp"
+#include "engine/math/Curve.hpp"
+#include "engine/math/Gradient.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
+namespace pk::testing {
+namespace {
+
+// Target pixel (x, y) for world (wx, wy) with the camera at the origin: the portrait target is
+// 270 x 480 and world (0, 0) is at its centre.
+constexpr int TX(float wx) {
+    return static_cast<int>(135 + wx * 100);
+}
+constexpr int TY(float wy) {
+    return static_cast<int>(240 - wy * 100);
+}
+
+class RenderPixels : public HeadlessTest {
+  protected:
+    // A sprite of `sheet` region [x, x + w) x [0, h) at `pos`.
+    SpriteRenderer* AddSprite(const std::shared_ptr<Image>& sheet, int x, int w, int h, Vec3 pos,
+                              const std::string& name = "Sprite") {
+        auto sprite = std::make_unique<Sprite>();
+        sprite->sheet = sheet;
+        sprite->x = x;
+        sprite->width = w;
+        sprite->height = h;
+        GameObject* o = scene.CreateObject(name);
+        o->transform().localPosition = pos;
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->sprite = sprite.get();
+        sprites.push_back(std::move(sprite));
+        return r;
+    }
+    std::vector<std::unique_ptr<Sprite>> sprites;
+};
+
+TEST_F(RenderPixels, SpriteTintMultipliesTheSheetAndAlphaBlends) {
+    auto sheet = MakeSheet(10, 10, {{255, 255, 255, 255}, {200, 100, 50, 255}});
+    AddSprite(sheet, 0, 10, 10, {-0.5f, 0.f, 0.f})->color = {1.f, 0.f, 0.f, 1.f};
+    AddSprite(sheet, 10, 10, 10, {0.f, 0.f, 0.f})->color = {0.5f, 1.f, 1.f, 1.f};
+    AddSprite(sheet, 0, 10, 10, {0.5f, 0.f, 0.f})->color = {1.f, 1.f, 1.f, 0.5f};
+    camera->backgroundColor = {0.f, 0.f, 1.f, 1.f};
+    Image img = Target();
+    EXPECT_EQ(PixelAt(img, TX(-0.5f), TY(0.f)), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(img, TX(0.f), TY(0.f)), (Rgba{100, 100, 50, 255}));
+    Rgba half = PixelAt(img, TX(0.5f), TY(0.f));  // white at half over blue
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_NEAR(half.b, 255, 1);
+    // A 10-pixel sprite centred on its pivot covers exactly 10 pixels.
+    EXPECT_EQ(PixelAt(img, TX(-0.5f) - 5, TY(0.f)), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(img, TX(-0.5f) - 6, TY(0.f)), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(img, TX(-0.5f) + 4, TY(0.f)), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(img, TX(-0.5f) + 5, TY(0.f)), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(RenderPixels, FlipTileAndPivotPlaceTheSheetPixels) {
+    // Sprite: left half red, right half green, 4 x 2 pixels.
+    auto sheet = MakeSheet(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}});
+    auto* plain = AddSprite(sheet, 0, 4, 2, {-1.f, 1.f, 0.f});
+    auto* flipped = AddSprite(sheet, 0, 4, 2, {0.f, 1.f, 0.f});
+    flipped->flipX = true;
+    auto* tiled = AddSprite(sheet, 0, 4, 2, {-1.f, -1.f, 0.f});
+    tiled->tiled = true;
+    tiled->size = {0.10f, 0.02f};  // two and a half copies
+    Sprite& pivoted = *sprites.emplace_back(std::make_unique<Sprite>(*plain->sprite));
+    pivoted.pivot = {0.f, 0.f};
+    AddSprite(sheet, 0, 4, 2, {1.f, 0.5f, 0.f})->sprite = &pivoted;
+
+    Image img = Target();
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    // Centred on its pivot: x -2..1 around the position.
+    EXPECT_EQ(PixelAt(img, TX(-1.f) - 2, TY(1.f)), red);
+    EXPECT_EQ(PixelAt(img, TX(-1.f) + 1, TY(1.f)), green);
+    EXPECT_EQ(PixelAt(img, TX(0.f) - 2, TY(1.f)), green);
+    EXPECT_EQ(PixelAt(img, TX(0.f) + 1, TY(1.f)), red);
+    // Tiled: red red green green | red red green green | red red (cut)
+    const char* row = "rrggrrggrr.";
+    for (int i = 0; i < 11; ++i) {
+        Rgba want = row[i] == 'r' ? red : row[i] == 'g' ? green : black;
+        EXPECT_EQ(PixelAt(img, TX(-1.f) - 5 + i, TY(-1.f)), want) << "column " << i;
+    }
+    // Bottom-left pivot: the sprite grows right and up from its position.
+    EXPECT_EQ(PixelAt(img, TX(1.f), TY(0.5f) - 1), red);
+    EXPECT_EQ(PixelAt(img, TX(1.f) + 3, TY(0.5f) - 2), green);
+    EXPECT_EQ(PixelAt(img, TX(1.f) - 1, TY(0.5f) - 1), black);
+    EXPECT_EQ(PixelAt(img, TX(1.f), TY(0.5f)), black);
+}
+
+TEST_F(RenderPixels, DrawOrderIsSortingOrderThenDepthThenCreation) {
+    auto sheet = MakeSheet(4, 4, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}});
+    struct Case {
+        const char* name;
+        int orderA, orderB;
+        float zA, zB;
+        bool aOnTop;
+    };
+    const Case cases[] = {
+        {"higher sorting order wins over depth", 1, 0, 5.f, -5.f, true},
+        {"lower sorting order loses", -1, 0, -5.f, 5.f, false},
+        {"nearer (smaller z) is on top", 0, 0, -1.f, 0.f, true},
+        {"farther is below", 0, 0, 1.f, 0.f, false},
+        {"same order and depth: the newer on top", 0, 0, 0.f, 0.f, false},
+    };
+    float x = -1.f;
+    for (const Case& c : cases) {
+        auto* a = AddSprite(sheet, 0, 4, 4, {x, 0.f, c.zA});
+        auto* b = AddSprite(sheet, 4, 4, 4, {x, 0.f, c.zB});
+        a->sortingOrder = c.orderA;
+        b->sortingOrder = c.orderB;
+        x += 0.5f;
+    }
+    Image img = Target();
+    x = -1.f;
+    for (const Case& c : cases) {
+        Rgba want = c.aOnTop ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+        EXPECT_EQ(PixelAt(img, TX(x), TY(0.f)), want) << c.name;
+        x += 0.5f;
+    }
+}
+
+TEST_F(RenderPixels, LineBandsChangeExactlyAtTheirKeysAndWidthFollowsTheCurve) {
+    GameObject* o = scene.CreateObject("Root");
+    auto* line = o->AddComponent<LineRenderer>();
+    // Three points, unevenly spaced, so a band edge falls inside a segment.
+    line->positions = {{-1.f, 0.f, 0.f}, {-0.7f, 0.f, 0.f}, {1.f, 0.f, 0.f}};
+    line->widthMultiplier = 0.2f;
+    line->widthCurve = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.5f);
+    line->colorGradient = Gradient::Bands(
+        {{{1.f, 0.f, 0.f}, 0.25f}, {{0.f, 1.f, 0.f}, 0.5f}, {{0.f, 0.f, 1.f}, 1.f}});
+    Image img = Target();
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    // The line runs over target x 35..235; t = 0.25 is at x 85 and t = 0.5 at x 135.
+    EXPECT_EQ(PixelAt(img, 40, 240), red);
+    EXPECT_EQ(PixelAt(img, 84, 240), red);
+    EXPECT_EQ(PixelAt(img, 85, 240), green);
+    EXPECT_EQ(PixelAt(img, 134, 240), green);
+    EXPECT_EQ(PixelAt(img, 135, 240), blue);
+    EXPECT_EQ(PixelAt(img, 230, 240), blue);
+    EXPECT_EQ(PixelAt(img, 236, 240).b, 0);  // past the end
+    auto thickness = [&](int x) {
+        int n = 0;
+        for (int y = 200; y < 280; ++y) n += PixelAt(img, x, y) != Rgba{0, 0, 0, 255};
+        return n;
+    };
+    EXPECT_NEAR(thickness(36), 20, 1);   // 0.2 units at the start
+    EXPECT_NEAR(thickness(234), 10, 1);  // half that at the end
+}
+
+TEST_F(RenderPixels, MeshDrawsVertexColoursAndItsMaterialShader) {
+    GameObject* o = scene.CreateObject("Mesh");
+    auto* mesh = o->AddComponent<MeshRenderer>();
+    mesh->mesh.vertices = {
+        {-0.5f, -0.5f, 0.f}, {-0.5f, 0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {0.5f, -0.5f, 0.f}};
+    mesh->mesh.colors = {Color{1, 0, 0}, Color{1, 0, 0}, Color{1, 0, 0}, Color{1, 0, 0}};
+    mesh->mesh.triangles = {0, 1, 2, 0, 2, 3, 0, 2, 99};  // the last names a missing vertex
+    mesh->material.SetFloat("_HoloStrength", 0.5f);
+    mesh->material.shader = [](const Material& m, std::span<Vertex> verts) {
+        for (auto& v : verts) v.color.g = m.GetFloat("_HoloStrength");
+    };
+    Image img = Target();
+    Rgba c = PixelAt(img, TX(0.f), TY(0.f));
+    EXPECT_EQ(c.r, 255);
+    EXPECT_NEAR(c.g, 128, 1);
+}
+
+// The picture is shown at the largest whole scale that fits, centred, black bars around it.
+TEST_F(RenderPixels, LetterboxBarsFollowAResize) {
+    camera->backgroundColor = {0.f, 0.f, 1.f, 1.f};
+    struct Case {
+        int w, h;
+        int left, top, scale;
+    };
+    const Case cases[] = {
+        {540, 960, 0, 0, 2},     // exactly twice the portrait picture
+        {600, 1000, 30, 20, 2},  // bars on all sides
+        {1000, 600, 20, 30, 2},  // landscape: 480 x 270 at 2
+        {1200, 1500, 195, 30, 3},
+    };
+    for (const Case& c : cases) {
+        display->Resize(c.w, c.h);
+        ASSERT_EQ(Screen::width(), c.w);
+        Image img = Output();
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
+        const Rgba blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+        Letterbox box = display->letterbox();
+        EXPECT_EQ(box.offsetX, c.left) << c.w << "x" << c.h;
+        EXPECT_EQ(box.offsetY, c.top) << c.w << "x" << c.h;
+        EXPECT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+        int midY = c.h / 2, midX = c.w / 2;
+        EXPECT_EQ(PixelAt(img, c.left, midY), blue);
+        EXPECT_EQ(PixelAt(img, midX, c.top), blue);
+        EXPECT_EQ(PixelAt(img, c.w - 1 - c.left, midY), blue);
+        if (c.left > 0) {
+            EXPECT_EQ(PixelAt(img, c.left - 1, midY), black);
+            EXPECT_EQ(PixelAt(img, c.w - c.left, midY), black);
+        }
+        if (c.top > 0) {
+            EXPECT_EQ(PixelAt(img, midX, c.top - 1), black);
+            EXPECT_EQ(PixelAt(img, midX, c.h - c.top), black);
+        }
+    }
+}
+
+// Where a one-pixel sprite shows up on the screen is where WorldToScreenPoint says, and
+// ScreenToWorldPoint of that screen pixel gives back the sprite's world pixel.
+TEST_F(RenderPixels, ScreenConversionAgreesWithThePicture) {
+    auto sheet = MakeSheet(1, 1, {{255, 255, 255, 255}});
+    auto* dot = AddSprite(sheet, 0, 1, 1, {0.f, 0.f, 0.f});
+    dot->sprite = sprites.back().get();
+    sprites.back()->pivot = {0.f, 0.f};
+    camera->transform().localPosition = {3.f, -2.f, -10.f};
+    // Inside both the portrait and the landscape view around the camera.
+    const Vec3 spots[] = {{3.42f, -1.17f, 0.f}, {2.f, -3.2f, 0.f}, {4.2f, -0.91f, 0.f}};
+    const IntSize sizes[] = {{540, 960}, {601, 999}, {1000, 600}, {270, 480}, {1080, 1920}};
+    for (IntSize size : sizes) {
+        display->Resize(size.x, size.y);
+        for (Vec3 spot : spots) {
+            dot->transform().localPosition = spot;
+            Image img = Output();
+            // Find the dot.
+            int fx = -1, fy = -1;
+            for (int y = 0; y < img.height && fx < 0; ++y)
+                for (int x = 0; x < img.width; ++x)
+                    if (PixelAt(img, x, y).r == 255) {
+                        fx = x, fy = y;
+                        break;
+                    }
+            ASSERT_GE(fx, 0) << size.x << "x" << size.y << " spot " << spot.x << "," << spot.y;
+            // The dot's bottom-left corner is the sprite position; on screen (y up) that is
+            // the bottom-left of the found block.
+            int scale = static_cast<int>(display->letterbox().scale);
+            Vec2 expected = camera->WorldToScreenPoint(spot);
+            Vec2 foundBottomLeft{static_cast<float>(fx),
+                                 static_cast<float>(img.height - (fy + scale))};
+            EXPECT_NEAR(foundBottomLeft.x, expected.x, 0.51f) << size.x << "x" << size.y;
+            EXPECT_NEAR(foundBottomLeft.y, expected.y, 0.51f) << size.x << "x" << size.y;
+            // Back: the centre of that screen pixel lies inside the dot's world pixel.
+            Vec3 back = camera->ScreenToWorldPoint(foundBottomLeft + Vec2{0.5f, 0.5f});
+            EXPECT_GE(back.x, spot.x - 1e-4f);
+            EXPECT_LT(back.x, spot.x + 0.01f);
+            EXPECT_GE(back.y, spot.y - 1e-4f);
+            EXPECT_LT(back.y, spot.y + 0.01f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pk::testing
