@@ -29,6 +29,8 @@ struct PlayerCounters {
     float allTimeMaxDepth = 0;
     float allTimeMaxScore = 0;
     float allTimeScore = 0;
+
+    bool operator==(const PlayerCounters&) const = default;
 };
 
 // The persistent part of the player record.
@@ -38,6 +40,8 @@ struct PlayerProgress {
     std::vector<std::string> museumItems;
     OrderedTable upgrades;
     OrderedTable buildings;
+
+    bool operator==(const PlayerProgress&) const = default;
 };
 
 // PlayerManager.
