@@ -1,0 +1,168 @@
+// What the game assumes of its first art set: the names it looks up exist with enough frames,
+// and the root's colours stand out against every soil.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/assets/SpriteSource.hpp"
+
+namespace pk {
+namespace {
+
+class ArtContent : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        set_ = new SpriteSourceSet;
+        faults_ = LoadSpriteSources(PELKIRA_CONTENT_DIR, *set_);
+    }
+    static void TearDownTestSuite() {
+        delete set_;
+        set_ = nullptr;
+    }
+    static const SpriteSource* Find(const std::string& name) {
+        for (const SpriteSource& s : set_->sprites)
+            if (s.name == name) return &s;
+        return nullptr;
+    }
+    static int Frames(const std::string& name) {
+        for (const AnimationSource& a : set_->animations)
+            if (a.name == name) return static_cast<int>(a.frames.size());
+        return 0;
+    }
+    static SpriteSourceSet* set_;
+    static std::vector<std::string> faults_;
+};
+SpriteSourceSet* ArtContent::set_ = nullptr;
+std::vector<std::string> ArtContent::faults_;
+
+TEST_F(ArtContent, EveryNameTheRunNeedsIsDrawn) {
+    ASSERT_TRUE(faults_.empty()) << faults_.front();
+    std::vector<std::string> sprites = {"mycelium",
+                                        "saphire",
+                                        "seed_oak",
+                                        "seed_oak_big",
+                                        "tree_oak_sapling",
+                                        "sky",
+                                        "ground_grass",
+                                        "parallax_far",
+                                        "parallax_mid",
+                                        "parallax_near",
+                                        "ui_panel",
+                                        "ui_button_normal",
+                                        "ui_button_pressed",
+                                        "ui_button_disabled",
+                                        "ui_star_on",
+                                        "ui_star_off",
+                                        "ui_stick_ring",
+                                        "ui_stick_knob",
+                                        "ui_transition_shape",
+                                        "ui_fog_dark",
+                                        "aquifer_bg",
+                                        "cave_s",
+                                        "metal_plate_s",
+                                        "pipe_h",
+                                        "clod_s",
+                                        "stone_round_s"};
+    for (const char* kind : {"water", "poison", "oil"})
+        for (int level = 1; level <= 4; ++level)
+            for (int style = 0; style < 3; ++style)
+                sprites.push_back(std::string(kind) + "_" + std::to_string(level) + "_" +
+                                  std::to_string(style));
+    for (int level = 1; level <= 6; ++level) sprites.push_back("mineral_" + std::to_string(level));
+    for (const char* soil :
+         {"topsoil", "loam", "clay", "rock", "topsoil_loam", "loam_clay", "clay_rock"}) {
+        sprites.push_back(std::string("soil_") + soil + "_bkg");
+        sprites.push_back(std::string("soil_") + soil + "_border");
+    }
+    for (const std::string& name : sprites) EXPECT_NE(Find(name), nullptr) << name;
+
+    // Frame lists and the least number of frames the game plays from them (the seed swap loops
+    // plant frames 1 to 5; the tutorial slide holds frames 1 and 2).
+    std::map<std::string, int> lists = {{"avatar_oak_idle", 1},    {"avatar_oak_walk", 2},
+                                        {"avatar_oak_run", 2},     {"avatar_oak_plant", 6},
+                                        {"avatar_oak_planted", 1}, {"hand_point", 1},
+                                        {"hand_slide", 3},         {"ui_loading", 2}};
+    for (int level = 1; level <= 7; ++level) lists["tree_oak_" + std::to_string(level)] = 1;
+    for (const auto& [name, least] : lists) EXPECT_GE(Frames(name), least) << name;
+}
+
+TEST_F(ArtContent, CollectiblesGrowWithTheirLevel) {
+    for (const char* kind : {"water", "poison", "oil"})
+        for (int style = 0; style < 3; ++style)
+            for (int level = 2; level <= 4; ++level) {
+                auto name = [&](int l) {
+                    return std::string(kind) + "_" + std::to_string(l) + "_" +
+                           std::to_string(style);
+                };
+                const SpriteSource* lower = Find(name(level - 1));
+                const SpriteSource* higher = Find(name(level));
+                ASSERT_TRUE(lower && higher) << name(level);
+                EXPECT_GT(higher->image.width * higher->image.height,
+                          lower->image.width * lower->image.height)
+                    << name(level);
+            }
+    for (int level = 2; level <= 6; ++level) {
+        const SpriteSource* lower = Find("mineral_" + std::to_string(level - 1));
+        const SpriteSource* higher = Find("mineral_" + std::to_string(level));
+        ASSERT_TRUE(lower && higher);
+        EXPECT_GE(higher->image.width * higher->image.height,
+                  lower->image.width * lower->image.height)
+            << level;
+    }
+}
+
+double Channel(double c) {
+    c /= 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(double r, double g, double b) {
+    return 0.2126 * Channel(r) + 0.7152 * Channel(g) + 0.0722 * Channel(b);
+}
+
+TEST_F(ArtContent, RootColoursStandOutAgainstEverySoil) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    ASSERT_FALSE(
+        parser.load(std::string(PELKIRA_CONTENT_DIR) + "/sprites/root-look.json").get(doc));
+    simdjson::dom::object colors;
+    ASSERT_FALSE(doc["colors"].get(colors));
+    simdjson::dom::array width;
+    ASSERT_FALSE(doc["widthCurve"].get(width));
+    EXPECT_GE(width.size(), 2u);
+
+    std::map<std::string, double> soils;
+    for (const char* soil : {"topsoil", "loam", "clay", "rock"}) {
+        const SpriteSource* bg = Find(std::string("soil_") + soil + "_bkg");
+        ASSERT_NE(bg, nullptr);
+        double sum = 0;
+        int n = bg->image.width * bg->image.height;
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* p = &bg->image.pixels[i * 4];
+            sum += Luminance(p[0], p[1], p[2]);
+        }
+        soils[soil] = sum / n;
+    }
+    int count = 0;
+    for (auto [key, value] : colors) {
+        std::string_view hex;
+        ASSERT_FALSE(value.get(hex)) << key;
+        ASSERT_GE(hex.size(), 7u);
+        auto byte = [&](int i) {
+            return std::stoi(std::string(hex.substr(1 + i * 2, 2)), nullptr, 16);
+        };
+        double l = Luminance(byte(0), byte(1), byte(2));
+        for (const auto& [soil, soilL] : soils) {
+            double ratio = (std::max(l, soilL) + 0.05) / (std::min(l, soilL) + 0.05);
+            EXPECT_GE(ratio, 2.5) << key << " over " << soil;
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 6);
+}
+
+}  // namespace
+}  // namespace pk
