@@ -147,9 +147,12 @@ class RootController : public Component {
     void Tick();
 
     // One attempt to sprout a sub-root, and a hair root off the main root. Sprouting is not built
-    // yet: both do nothing for now.
+    // yet: both do nothing for now (RootController_Branching.cpp).
     void Split(bool force, float degrees);
     void SplitRadicelle();
+    // The loop test of a root that collects what it encloses. Not built yet: it finds no loop
+    // (RootController_Enclosure.cpp).
+    void CheckIfCircleHasBeenCompleted();
 
     // Drawing orders of the body.
     static constexpr int kOrderCreature = 6;

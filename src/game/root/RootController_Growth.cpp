@@ -52,6 +52,7 @@ void RootController::Tick() {
 
     UpdateRootSegments(dt);
     if (dead) return;
+    if (circleCollect) CheckIfCircleHasBeenCompleted();
     if (!isAnimal)
         if (CollectibleManager* collectibles = RootServices::Collectibles())
             collectibles->TryCollect(*this);

@@ -105,11 +105,4 @@ void RootController::DigSound() {
     }
 }
 
-void RootController::Split(bool force, float degrees) {
-    (void)force;
-    (void)degrees;
-}
-
-void RootController::SplitRadicelle() {}
-
 }  // namespace pk
