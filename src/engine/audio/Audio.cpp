@@ -81,7 +81,24 @@ bool LoadScore(const fs::path& file, MusicScore& score, std::string* error) {
     return true;
 }
 
-bool LoadSoundFolder(const fs::path& dir, std::string* error) {
+// A tune to render after start-up into its reserved clip.
+struct MusicJob {
+    std::shared_ptr<MusicScore> score;
+    std::shared_ptr<AudioClip> clip;
+};
+
+bool AddMusic(const fs::path& file, std::vector<MusicJob>& jobs, std::string* error) {
+    auto score = std::make_shared<MusicScore>();
+    if (!LoadScore(file, *score, error)) return false;
+    auto clip = AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score));
+    if (!AddClip(clip, file, error)) return false;
+    jobs.push_back({std::move(score), std::move(clip)});
+    return true;
+}
+
+// Effects are made now; the jingles among them (.music) are rendered now as well, or queued in
+// `deferred` when given.
+bool LoadSoundFolder(const fs::path& dir, std::vector<MusicJob>* deferred, std::string* error) {
     for (const fs::path& file : FilesIn(dir)) {
         std::string ext = file.extension().string();
         std::string name = file.stem().string();
@@ -93,7 +110,11 @@ bool LoadSoundFolder(const fs::path& dir, std::string* error) {
             if (!ReadText(file, text)) return Fail(file.string() + ": cannot read", error);
             if (!ParseSfx(text, def, why)) return Fail(file.string() + ": " + why, error);
             clip = RenderSfx(name, def);
-        } else if (ext == ".music") {  // a short jingle, rendered now like an effect
+        } else if (ext == ".music") {
+            if (deferred) {
+                if (!AddMusic(file, *deferred, error)) return false;
+                continue;
+            }
             MusicScore score;
             if (!LoadScore(file, score, error)) return false;
             clip = RenderMusicClip(name, score);
@@ -111,30 +132,38 @@ bool LoadSoundFolder(const fs::path& dir, std::string* error) {
 }  // namespace
 
 bool Audio::LoadEffects(const std::string& contentDir, std::string* error) {
-    return LoadSoundFolder(fs::path(contentDir) / "sound", error);
+    return LoadSoundFolder(fs::path(contentDir) / "sound", nullptr, error);
 }
 
 bool Audio::Load(const std::string& contentDir, std::string* error) {
     Unload();
-    if (!LoadEffects(contentDir, error)) return false;
-    // Each loop is parsed now (so a bad score fails the load) and rendered by its own worker;
-    // its clip exists at once, silent and at full length, and is marked ready when done.
-    Registry& r = R();
-    r.cancel = false;
+    // Scores are parsed now, so a bad one fails the load; their clips exist at once, silent and
+    // at full length, and a few workers render them (the short jingles first) and mark each
+    // ready when done.
+    std::vector<MusicJob> jobs;
+    if (!LoadSoundFolder(fs::path(contentDir) / "sound", &jobs, error)) return false;
     for (const fs::path& file : FilesIn(fs::path(contentDir) / "music")) {
         if (file.extension() != ".music") continue;
-        auto score = std::make_shared<MusicScore>();
-        if (!LoadScore(file, *score, error)) return false;
-        std::string name = file.stem().string();
-        auto clip = AudioClip::Reserve(name, 2, MusicFrames(*score));
-        if (!AddClip(clip, file, error)) return false;
-        r.music.push_back(name);
-        r.workers.emplace_back([score, clip, &r] {
-            std::vector<float> pcm = RenderMusic(*score, &r.cancel);
-            if (r.cancel) return;
-            std::copy_n(pcm.begin(), std::min(pcm.size(), std::size_t(clip->frames() * 2)),
-                        clip->samples());
-            clip->MarkReady(clip->frames());
+        if (!AddMusic(file, jobs, error)) return false;
+        R().music.push_back(file.stem().string());
+    }
+    Registry& r = R();
+    r.cancel = false;
+    auto queue = std::make_shared<std::vector<MusicJob>>(std::move(jobs));
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    // Two workers: all of it within a couple of seconds, while the transient buffers of a render
+    // (about 55 MB for a minute of music with its sends) stay at two at a time.
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+    for (unsigned w = 0; w < workers && w < queue->size(); ++w) {
+        r.workers.emplace_back([queue, next, &r] {
+            for (std::size_t i; !r.cancel && (i = (*next)++) < queue->size();) {
+                const MusicJob& job = (*queue)[i];
+                std::vector<float> pcm = RenderMusic(*job.score, &r.cancel);
+                if (r.cancel) return;
+                std::size_t n = std::min(pcm.size(), std::size_t(job.clip->frames() * 2));
+                std::copy_n(pcm.begin(), n, job.clip->samples());
+                job.clip->MarkReady(job.clip->frames());
+            }
         });
     }
     return true;

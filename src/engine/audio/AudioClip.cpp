@@ -12,6 +12,7 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
       frames_(std::int64_t(samples.size()) / std::max(1, channels)),
       samples_(std::move(samples)) {
     samples_.resize(std::size_t(frames_ * channels_));
+    data_ = samples_.data();
     ready_.store(frames_, std::memory_order_release);
 }
 
@@ -20,14 +21,18 @@ std::shared_ptr<AudioClip> AudioClip::Reserve(std::string name, int channels, st
     clip->name_ = std::move(name);
     clip->channels_ = std::max(1, channels);
     clip->frames_ = std::max<std::int64_t>(0, frames);
-    clip->samples_.assign(std::size_t(clip->frames_ * clip->channels_), 0.f);
+    // Not zeroed: nothing reads a frame before it is written and marked ready, and the pages of a
+    // minute of music are only touched as it is rendered.
+    clip->reserved_ =
+        std::make_unique_for_overwrite<float[]>(std::size_t(clip->frames_ * clip->channels_));
+    clip->data_ = clip->reserved_.get();
     return clip;
 }
 
 float AudioClip::Peak() const {
     std::size_t n = std::size_t(readyFrames() * channels_);
     float peak = 0.f;
-    for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples_[i]));
+    for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(data_[i]));
     return peak;
 }
 
@@ -35,7 +40,7 @@ float AudioClip::Rms() const {
     std::size_t n = std::size_t(readyFrames() * channels_);
     if (n == 0) return 0.f;
     double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(samples_[i]) * samples_[i];
+    for (std::size_t i = 0; i < n; ++i) sum += double(data_[i]) * data_[i];
     return float(std::sqrt(sum / double(n)));
 }
 

@@ -35,9 +35,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     std::int64_t readyFrames() const { return ready_.load(std::memory_order_acquire); }
     bool ready() const { return readyFrames() >= frames_; }
 
-    const float* data() const { return samples_.data(); }
+    const float* data() const { return data_; }
     // For the producer of a reserved clip: write frames below n, then MarkReady(n).
-    float* samples() { return samples_.data(); }
+    float* samples() { return data_; }
     void MarkReady(std::int64_t n) { ready_.store(n, std::memory_order_release); }
 
     // Peak and root-mean-square level over the ready frames, for level checks.
@@ -50,6 +50,8 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     int sampleRate_ = kSampleRate;
     std::int64_t frames_ = 0;
     std::vector<float> samples_;
+    std::unique_ptr<float[]> reserved_;  // a reserved clip's frames, left unwritten until rendered
+    float* data_ = nullptr;
     std::atomic<std::int64_t> ready_{0};
 };
 

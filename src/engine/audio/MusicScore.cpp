@@ -473,7 +473,7 @@ class Parser {
                     }
                 } else if (p.kind == Part::Pad) {
                     for (double b = 0; b < length - 1e-9;) {
-                        double cs, ce;
+                        double cs = 0, ce = 0;
                         const Chord* c = ChordAt(s, b, cs, ce);
                         double end = std::min(ce, length);
                         for (int iv : c->intervals) {
@@ -510,7 +510,7 @@ class Parser {
                                 n.midi = 60.f;
                                 n.velocity = st.velocity;
                             } else {
-                                double cs, ce;
+                                double cs = 0, ce = 0;
                                 const Chord* c = ChordAt(s, b, cs, ce);
                                 bool bass = p.kind == Part::Bass;
                                 n.midi =

@@ -11,7 +11,11 @@ namespace {
 
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
+// A loop is rendered this far past its end, and the overhang folded back onto its start.
 constexpr double kTailSeconds = 6.0;
+// A tune that does not loop is rendered this far past its last release, then trimmed where
+// it falls silent.
+constexpr double kJingleTailSeconds = 2.0;
 
 struct Rng {
     std::uint32_t s;
@@ -264,15 +268,18 @@ void RunEcho(const MusicScore& s, const std::vector<float>& in, std::vector<floa
 }  // namespace
 
 std::int64_t MusicFrames(const MusicScore& score) {
-    double tail = 0.0;
-    for (auto& n : score.notes) tail = std::max(tail, n.start + n.duration + 1.0);
-    double len = score.loop ? score.length : std::max(score.length, tail) + kTailSeconds * 0.5;
-    return std::int64_t(len * kRate);
+    if (score.loop) return std::int64_t(score.length * kRate);
+    double end = score.length;
+    for (auto& n : score.notes)
+        end = std::max(end, n.start + n.duration +
+                                double(score.instruments[std::size_t(n.instrument)].release));
+    return std::int64_t((end + kJingleTailSeconds) * kRate);
 }
 
 std::vector<float> RenderMusic(const MusicScore& score, const std::atomic<bool>* cancel) {
     const std::int64_t frames = MusicFrames(score);
-    const std::size_t full = std::size_t(frames + std::int64_t(kTailSeconds * kRate));
+    const std::size_t full =
+        std::size_t(frames + (score.loop ? std::int64_t(kTailSeconds * kRate) : 0));
     std::vector<float> dry(full * 2, 0.f), room(full, 0.f), echo(full, 0.f);
     Buses buses{dry, room, echo};
     Rng rng(score.seed);

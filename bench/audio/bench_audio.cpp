@@ -1,0 +1,115 @@
+// The mixer's cost per 512-frame buffer (10.7 ms of sound at 48 kHz), as the sound card asks for
+// it, and the start-up cost of making the game's sounds.
+//
+// "budget" is the share of the buffer's own duration spent mixing it: the audio thread must stay
+// well under 1 to never drop out, and every share it takes is taken from the game's frames.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/MusicScore.hpp"
+#include "engine/audio/MusicSynth.hpp"
+
+namespace {
+
+constexpr double kBufferSeconds =
+    double(pk::AudioMixer::kBufferFrames) / pk::AudioMixer::kSampleRate;
+
+std::shared_ptr<pk::AudioClip> Noise(int channels, float seconds) {
+    std::vector<float> s(std::size_t(seconds * 48000) * std::size_t(channels));
+    std::uint32_t x = 1;
+    for (float& v : s) {
+        x = x * 1664525u + 1013904223u;
+        v = float(x >> 8) / float(1u << 24) * 0.2f - 0.1f;
+    }
+    return std::make_shared<pk::AudioClip>("noise", channels, std::move(s));
+}
+
+// `voices` looping voices at pitches between 0.6 and 1.9, alternating mono and stereo clips, in
+// both groups, every one sending to the room at `send`.
+void MixVoices(benchmark::State& state) {
+    const int voices = int(state.range(0));
+    const float send = float(state.range(1)) / 100.f;
+    pk::AudioMixer mixer;
+    mixer.SetMaxVoices(voices);
+    auto mono = Noise(1, 2.f), stereo = Noise(2, 2.f);
+    for (int i = 0; i < voices; ++i) {
+        pk::VoiceParams p;
+        p.pitch = 0.6f + 1.3f * float(i) / float(std::max(1, voices - 1));
+        p.volume = 0.5f;
+        p.loop = true;
+        p.reverbSend = send;
+        p.group = mixer.FindGroup(i % 2 ? "SFX" : "Music");
+        mixer.Play(i % 2 ? mono.get() : stereo.get(), p);
+    }
+    std::vector<float> out(2 * pk::AudioMixer::kBufferFrames);
+    double spent = 0.0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        mixer.Render(out.data(), pk::AudioMixer::kBufferFrames);
+        benchmark::DoNotOptimize(out.data());
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    // Percent of the 10.7 ms that one buffer lasts.
+    state.counters["budget_pct"] = 100.0 * spent / (double(state.iterations()) * kBufferSeconds);
+}
+BENCHMARK(MixVoices)->Args({32, 50})->Args({32, 0})->Args({8, 50})->Args({0, 0});
+
+// What start-up waits for: the effects made and every score parsed (the rendering that follows
+// runs on workers and is not counted here).
+void Load(benchmark::State& state) {
+    for (auto _ : state) {
+        pk::Audio::Load(PELKIRA_CONTENT_DIR);
+        state.PauseTiming();
+        pk::Audio::Unload();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Load)->Unit(benchmark::kMillisecond);
+
+// Load, then wait until every jingle and loop is rendered: how long until all music is there.
+void LoadAndRenderAll(benchmark::State& state) {
+    for (auto _ : state) {
+        pk::Audio::Load(PELKIRA_CONTENT_DIR);
+        pk::Audio::WaitForMusic();
+        state.PauseTiming();
+        pk::Audio::Unload();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadAndRenderAll)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One music loop rendered from its score, as a worker does after start-up.
+void RenderLoop(benchmark::State& state) {
+    static const char* kLoops[] = {"above", "underground", "shop"};
+    const char* name = kLoops[state.range(0)];
+    std::string path = std::string(PELKIRA_CONTENT_DIR) + "/music/" + name + ".music";
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (f) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    pk::MusicScore score;
+    std::string error;
+    if (!pk::ParseMusicScore(text, score, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(pk::RenderMusic(score).data());
+    state.SetLabel(name);
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) * score.length, benchmark::Counter::kIsRate);
+}
+BENCHMARK(RenderLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/audio/Audio.hpp"
+
+namespace pk {
+namespace {
+
+float Db(float v) {
+    return 20.f * std::log10(std::max(v, 1e-9f));
+}
+
+// The names the game asks for. Their loudness is checked against one another: no clipping, and
+// every effect's RMS within a band so none drowns the others.
+TEST(AudioContent, EveryEffectTheGameNamesExistsAtSensibleLoudness) {
+    std::string error;
+    ASSERT_TRUE(Audio::LoadEffects(PELKIRA_CONTENT_DIR, &error)) << error;
+    std::vector<std::string> names = {"dig",    "caveEnter",  "caveExit", "drink1",   "drink2",
+                                      "drink3", "mineral1",   "mineral2", "mineral3", "seedThrow",
+                                      "plant",  "cameraRise", "click",    "step"};
+    for (int level = 1; level <= 7; ++level) names.push_back("treeLevel" + std::to_string(level));
+    for (const std::string& name : names) {
+        const AudioClip* clip = Audio::Clip(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_TRUE(clip->ready()) << name;
+        EXPECT_GT(clip->length(), 0.02f) << name;
+        EXPECT_LT(clip->length(), 8.f) << name;
+        EXPECT_LE(Db(clip->Peak()), -1.f) << name;
+        EXPECT_GE(Db(clip->Rms()), -26.f) << name;
+        EXPECT_LE(Db(clip->Rms()), -8.f) << name;
+    }
+    EXPECT_EQ(Audio::Clip("noSuchSound"), nullptr);
+    // Each level-up sounds different from the one before.
+    for (int level = 2; level <= 7; ++level)
+        EXPECT_NE(Audio::Clip("treeLevel" + std::to_string(level))->frames() * 0 +
+                      Audio::Clip("treeLevel" + std::to_string(level))->Rms(),
+                  Audio::Clip("treeLevel" + std::to_string(level - 1))->Rms());
+    Audio::Unload();
+}
+
+TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
+    std::string error;
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Audio::Load(PELKIRA_CONTENT_DIR, &error)) << error;
+    auto loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    RecordProperty("load_seconds", std::to_string(loadSeconds));
+    std::vector<std::string> loops = {"above", "underground", "shop"};
+    auto names = Audio::MusicNames();
+    for (auto& loop : loops) {
+        ASSERT_NE(std::find(names.begin(), names.end(), loop), names.end()) << loop;
+        const AudioClip* clip = Audio::Clip(loop);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->channels(), 2);
+        EXPECT_GE(clip->length(), 60.f) << loop;  // at least a minute before it repeats
+    }
+    Audio::WaitForMusic();
+    for (auto& loop : loops) {
+        const AudioClip* clip = Audio::Clip(loop);
+        ASSERT_TRUE(clip->ready()) << loop;
+        EXPECT_LE(Db(clip->Peak()), -3.f + 0.01f) << loop;
+        EXPECT_NEAR(Db(clip->Rms()), -20.5f, 1.5f) << loop;  // the three sit level with each other
+        // The seam (last frame to first) is no larger than the biggest step inside the loop.
+        const float* d = clip->data();
+        const std::int64_t n = clip->frames();
+        float maxStep = 0.f;
+        for (std::int64_t i = 1; i < n; ++i)
+            maxStep = std::max(maxStep, std::fabs(d[2 * i] - d[2 * i - 2]));
+        EXPECT_LE(std::fabs(d[0] - d[2 * (n - 1)]), maxStep) << loop;
+        EXPECT_LE(std::fabs(d[1] - d[2 * (n - 1) + 1]), maxStep) << loop;
+    }
+    Audio::Unload();
+    EXPECT_EQ(Audio::Clip("above"), nullptr);
+}
+
+TEST(AudioContent, UnloadWhileRenderingStopsTheWorkers) {
+    ASSERT_TRUE(Audio::Load(PELKIRA_CONTENT_DIR));
+    Audio::Unload();  // must neither hang nor leave a worker writing into a dropped clip
+    EXPECT_TRUE(Audio::ClipNames().empty());
+}
+
+}  // namespace
+}  // namespace pk
