@@ -1,5 +1,7 @@
 // The per-character text effects and the fades of QuorUtil.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/math/Mathf.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -13,6 +15,15 @@ namespace pk {
 namespace {
 
 constexpr float kRestPause = 0.05f;
+
+// Where each character of a UTF-8 text starts, in bytes: the effects count characters, as the
+// renderer lays them out, and never cut a letter in two.
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t b = 0; b < text.size(); ++b)
+        if ((static_cast<unsigned char>(text[b]) & 0xC0) != 0x80) starts.push_back(b);
+    return starts;
+}
 
 // Letters still to be typed are laid out with the others but drawn fully transparent, so the
 // visible part never shifts as it grows.
@@ -41,16 +52,19 @@ Routine TypeIn(TextRenderer* renderer, std::string text, bool retype) {
     Ref<TextRenderer> label(renderer);
     if (!label) co_return;
     TextVertices rest;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') continue;
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const int length = static_cast<int>(starts.size());
+    for (int i = 0; i < length; ++i) {
+        std::size_t at = starts[static_cast<std::size_t>(i)];
+        if (text[at] == ' ') continue;
         if (!label) co_return;
-        if (retype) label->SetText(TypedSoFar(text, i));
-        QuorUtil::MoveCharacter(label, static_cast<int>(i) - 1, rest);
-        co_await Seconds(QuorUtil::CharacterPause(static_cast<int>(i)));
+        if (retype) label->SetText(TypedSoFar(text, at));
+        QuorUtil::MoveCharacter(label, i - 1, rest);
+        co_await Seconds(QuorUtil::CharacterPause(i));
     }
     if (!label) co_return;
     label->SetText(text);
-    co_await SettleLift(label, static_cast<int>(text.size()), rest);
+    co_await SettleLift(label, length, rest);
 }
 
 }  // namespace
@@ -93,12 +107,14 @@ Routine QuorUtil::HideText(TextRenderer* renderer) {
     if (!label) co_return;
     std::string text = label->text;
     TextVertices rest;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') continue;
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    for (int i = 0; i < static_cast<int>(starts.size()); ++i) {
+        std::size_t at = starts[static_cast<std::size_t>(i)];
+        if (text[at] == ' ') continue;
         if (!label) co_return;
-        label->SetText(ErasedSoFar(text, i));
-        MoveCharacter(label, static_cast<int>(i) - 1, rest);
-        co_await Seconds(CharacterPause(static_cast<int>(i)));
+        label->SetText(ErasedSoFar(text, at));
+        MoveCharacter(label, i - 1, rest);
+        co_await Seconds(CharacterPause(i));
     }
     if (label) label->SetText("");
 }

@@ -93,6 +93,20 @@ TEST_F(TextEffectsTest, AppearTextTypesLetterByLetterWithShorteningPausesAndSkip
     ExpectNear(Lifts(RestOf("ab cd")), {0, 0, 0, 0, 0});
 }
 
+TEST_F(TextEffectsTest, TypingCountsCharactersNotBytes) {
+    const std::string clear = "<color=#00000000>";
+    RoutineHandle h = runner->StartRoutine(QuorUtil::AppearText(label, "2\u00D73"));
+    auto seen = Watch(h);
+    std::vector<std::string> texts;
+    for (auto& c : seen) texts.push_back(c.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{clear + "2\u00D73</color>", "2" + clear + "\u00D73</color>",
+                                        "2\u00D7" + clear + "3</color>", "2\u00D73"}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NEAR(seen[3].time - seen[2].time, 0.04, 0.001);  // the third character's pause
+    ExpectNear(Lifts(RestOf("2\u00D73")), {0, 0, 0});
+}
+
 TEST_F(TextEffectsTest, TheLiftTravelsBehindTheTyping) {
     auto rest = RestOf("abcdef");
     RoutineHandle h = runner->StartRoutine(QuorUtil::AppearText(label, "abcdef"));
