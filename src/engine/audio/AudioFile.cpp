@@ -1,6 +1,7 @@
 #include "engine/audio/AudioFile.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -205,40 +206,43 @@ std::shared_ptr<AudioClip> LoadAudioFile(const std::string& path, const std::str
 }
 
 bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error) {
-    std::int64_t frames = clip.readyFrames();
-    int ch = clip.channels();
-    std::uint32_t dataBytes = std::uint32_t(frames * ch * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    const std::int64_t frames = clip.readyFrames();
+    const int ch = clip.channels();
+    const std::uint32_t dataBytes = std::uint32_t(frames * ch * 2);
+    std::array<std::uint8_t, 44> header{};
+    std::size_t at = 0;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) header[at++] = std::uint8_t(v >> (8 * i));
     };
-    auto put16 = [&](std::uint16_t v) {
-        out.push_back(std::uint8_t(v));
-        out.push_back(std::uint8_t(v >> 8));
+    auto tag = [&](const char(&t)[5]) {
+        for (int i = 0; i < 4; ++i) header[at++] = std::uint8_t(t[i]);
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
     tag("RIFF");
-    put32(36 + dataBytes);
+    put(36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
-    put32(16);
-    put16(1);
-    put16(std::uint16_t(ch));
-    put32(std::uint32_t(clip.frequency()));
-    put32(std::uint32_t(clip.frequency() * ch * 2));
-    put16(std::uint16_t(ch * 2));
-    put16(16);
+    put(16, 4);
+    put(1, 2);  // integer PCM
+    put(std::uint32_t(ch), 2);
+    put(std::uint32_t(clip.frequency()), 4);
+    put(std::uint32_t(clip.frequency() * ch * 2), 4);
+    put(std::uint32_t(ch * 2), 2);
+    put(16, 2);
     tag("data");
-    put32(dataBytes);
+    put(dataBytes, 4);
+    std::vector<std::uint8_t> body(dataBytes);
     const float* s = clip.data();
     for (std::int64_t i = 0; i < frames * ch; ++i) {
         // The same scale as the reader's, so a file written and read back keeps its samples.
         long q = std::lrint(double(std::isfinite(s[i]) ? s[i] : 0.f) * 32768.0);
-        put16(std::uint16_t(std::int16_t(std::clamp(q, -32768L, 32767L))));
+        auto v = std::uint16_t(std::int16_t(std::clamp(q, -32768L, 32767L)));
+        body[std::size_t(2 * i)] = std::uint8_t(v);
+        body[std::size_t(2 * i + 1)] = std::uint8_t(v >> 8);
     }
     std::ofstream f(path, std::ios::binary);
-    if (!f || !f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()))) {
+    if (!f ||
+        !f.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size())) ||
+        !f.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()))) {
         error = path + ": cannot write";
         return false;
     }

@@ -30,13 +30,15 @@ std::vector<std::uint8_t> Wav(int format, int channels, int rate, int bits,
         b.push_back(std::uint8_t(v));
         b.push_back(std::uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(t[i]));
+    };
     tag("RIFF");
     u32(std::uint32_t(36 + data.size()));
     tag("WAVE");
     tag("LIST");  // a chunk readers must skip
     u32(3);
-    b.insert(b.end(), {'a', 'b', 'c', 0});  // odd size plus its pad byte
+    for (char c : {'a', 'b', 'c', '\0'}) b.push_back(std::uint8_t(c));  // odd size, then a pad byte
     tag("fmt ");
     u32(16);
     u16(format);
@@ -47,7 +49,7 @@ std::vector<std::uint8_t> Wav(int format, int channels, int rate, int bits,
     u16(bits);
     tag("data");
     u32(std::uint32_t(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
+    for (std::uint8_t d : data) b.push_back(d);
     return b;
 }
 
