@@ -47,10 +47,11 @@ Routine SettleLift(Ref<TextRenderer> label, int length, TextVertices& rest) {
     QuorUtil::MoveCharacter(label, length + 3, rest);
 }
 
-// Types `text` in, or (when `retype` is false) only runs the lift over the text already shown.
+// Types `text` in, or (when `retype` is false) shows it at once and only runs the lift over it.
 Routine TypeIn(TextRenderer* renderer, std::string text, bool retype) {
     Ref<TextRenderer> label(renderer);
     if (!label) co_return;
+    if (!retype) label->SetText(text);
     TextVertices rest;
     const std::vector<std::size_t> starts = CharacterStarts(text);
     const int length = static_cast<int>(starts.size());
@@ -97,9 +98,8 @@ Routine QuorUtil::AppearText(TextRenderer* label, std::string text) {
     return TypeIn(label, std::move(text), true);
 }
 
-Routine QuorUtil::BopText(TextRenderer* renderer, std::string text) {
-    if (renderer) renderer->SetText(text);
-    return TypeIn(renderer, std::move(text), false);
+Routine QuorUtil::BopText(TextRenderer* label, std::string text) {
+    return TypeIn(label, std::move(text), false);
 }
 
 Routine QuorUtil::HideText(TextRenderer* renderer) {
