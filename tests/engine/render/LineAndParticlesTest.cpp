@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/Random.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/ParticleBurst.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+
+namespace pk {
+namespace {
+
+TEST(Simplify, DropsPointsWithinTheToleranceAndKeepsCornersAndEnds) {
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= 10; ++i) pts.push_back({i * 0.1f, (i % 2) * 0.004f, 0.f});  // jitter
+    for (int i = 1; i <= 10; ++i) pts.push_back({1.f, i * 0.1f, 0.f});               // a corner
+    auto out = SimplifyPoints(pts, 0.01f);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out.front(), pts.front());
+    EXPECT_EQ(out[1], (Vec3{1.f, 0.f, 0.f}));
+    EXPECT_EQ(out.back(), pts.back());
+    // A tolerance below the jitter keeps it.
+    EXPECT_GT(SimplifyPoints(pts, 0.001f).size(), 10u);
+    // Nothing to drop, or no tolerance: unchanged.
+    std::vector<Vec3> two{{0, 0, 0}, {1, 1, 0}};
+    EXPECT_EQ(SimplifyPoints(two, 1.f), two);
+    EXPECT_EQ(SimplifyPoints(pts, 0.f), pts);
+}
+
+TEST(LineRendererModel, PositionsLengthAndOutOfRangeWrites) {
+    Scene scene;
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    line->SetPositionCount(3);
+    line->SetPosition(0, {0, 0, 0});
+    line->SetPosition(1, {3, 4, 0});
+    line->SetPosition(2, {3, 5, 0});
+    line->SetPosition(7, {9, 9, 0});  // ignored
+    EXPECT_EQ(line->positionCount(), 3);
+    EXPECT_FLOAT_EQ(line->Length(), 6.f);
+    EXPECT_FLOAT_EQ(line->widthCurve.Evaluate(0.5f), 1.f);
+    line->Simplify(0.5f);
+    EXPECT_EQ(line->positionCount(), 3);
+}
+
+TEST(LineRendererModel, DegenerateLinesDrawNothing) {
+    Scene scene;
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    line->widthMultiplier = 0.1f;
+    for (auto pts : {std::vector<Vec3>{}, std::vector<Vec3>{{1, 1, 0}},
+                     std::vector<Vec3>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}}) {
+        line->positions = pts;
+        DrawList list;
+        RenderScene(scene, list);
+        EXPECT_TRUE(list.vertices.empty());
+    }
+}
+
+TEST(Renderers, OnlyLiveRenderersAreCollectedInDrawingOrder) {
+    Scene scene;
+    GameObject* a = scene.CreateObject("A");
+    GameObject* b = scene.CreateObject("B");
+    GameObject* c = scene.CreateObject("C", b);
+    auto* ra = a->AddComponent<SpriteRenderer>();
+    auto* rb = b->AddComponent<SpriteRenderer>();
+    auto* rc = c->AddComponent<SpriteRenderer>();
+    ra->sortingOrder = 3;
+    c->transform().localPosition = {0.f, 0.f, 2.f};  // farther than B: drawn first
+    EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{rc, rb, ra}));
+    rb->SetEnabled(false);
+    EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{rc, ra}));
+    b->SetActive(false);
+    EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{ra}));
+}
+
+TEST(Particles, ABurstFliesFadesAndIsGone) {
+    Random::InitState(7);
+    Time::SetFixedFrameTime(true, 0.05f);
+    Scene scene;
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    GameObject* o = scene.CreateObject("Burst");
+    o->transform().localPosition = {0.5f, 0.5f, 0.f};
+    auto* burst = o->AddComponent<ParticleBurst>();
+    burst->count = 10;
+    burst->lifetime = 0.4f;
+    burst->lifetimeRandomness = 0.f;
+    burst->destroyWhenDone = true;
+    scene.Step(0.f);  // Start throws the burst
+    EXPECT_EQ(burst->particleCount(), 10);
+    DrawList list;
+    RenderScene(scene, list);
+    EXPECT_EQ(list.vertices.size(), 40u);
+    Ref<GameObject> ref(o);
+    for (int i = 0; i < 10 && ref; ++i) scene.Step(0.f);
+    EXPECT_FALSE(ref);  // destroyed once every particle is gone
+    Time::SetFixedFrameTime(false);
+}
+
+}  // namespace
+}  // namespace pk
