@@ -176,6 +176,19 @@ bool SaveManager::Load(std::string* error) {
     return true;
 }
 
+bool SaveManager::Loadable(const SaveData& d, std::string* why) {
+    OrderedTable buildings, upgrades;
+    std::string reason;
+    bool ok = BuildTable(d.buildings, d.buildingLevels, "building", buildings, reason) &&
+              BuildTable(d.upgrade, d.upgradeValues, "skill", upgrades, reason);
+    if (ok && !d.zoneData) {
+        reason = "the save was made before the world map existed";
+        ok = false;
+    }
+    if (!ok && why) *why = reason;
+    return ok;
+}
+
 bool SaveManager::WriteToBinaryFile(const SaveData& objectToWrite, const std::string& savePath,
                                     std::string* error, const savefile::WriteFaultHook& fault) {
     std::vector<std::uint8_t> bytes = savefile::WriteSaveData(objectToWrite);

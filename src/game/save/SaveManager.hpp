@@ -38,6 +38,10 @@ class SaveManager : public Component {
     // twice, or it has no world map; the steps done before the failure keep their effect.
     bool Load(std::string* error = nullptr);
 
+    // Whether Load() would go through with `data` (its tables and its world map); the reason if
+    // not.
+    static bool Loadable(const SaveData& data, std::string* why = nullptr);
+
     // What Save() writes, from the connected links.
     SaveData BuildSaveData() const;
 

@@ -1,0 +1,106 @@
+// The save as JSON, as pelkira-save dumps and writes it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "SaveTestUtil.hpp"
+#include "game/save/SaveFormat.hpp"
+#include "game/save/SaveJson.hpp"
+
+namespace pk {
+namespace {
+
+std::string Text(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A save moved through JSON and back is the very file BinaryFormatter wrote.
+TEST(SaveJson, AJsonFixtureWritesTheBinaryFormatterFile) {
+    SaveData d;
+    std::string error;
+    ASSERT_TRUE(savefile::SaveDataFromJson(Text(test::FixturePath("midgame.json")), d, error))
+        << error;
+    EXPECT_EQ(d, test::MidGame());
+    EXPECT_EQ(savefile::WriteSaveData(d),
+              test::ReadBytes(test::FixturePath("mono_midgame.pelkira")));
+    EXPECT_EQ(savefile::SaveDataToJson(d), Text(test::FixturePath("midgame.json")));
+}
+
+TEST(SaveJson, RoundTripsNullsOddFloatsAndAwkwardStrings) {
+    SaveData d = test::MidGame();
+    d.allTimeMaxDepth = std::numeric_limits<float>::quiet_NaN();
+    d.allTimeMaxScore = -std::numeric_limits<float>::infinity();
+    d.allTimeScore = 0.1f;
+    d.museumItems.reset();
+    d.purchases.reset();
+    d.trees =
+        std::vector<std::string>{"quote\" back\\slash", "tab\tnew\nline\x01", "\xC3\xA9t\xC3\xA9"};
+    d.zoneData->levelSlotDatas.push_back(LevelData{});
+    SaveData back;
+    std::string error;
+    std::string json = savefile::SaveDataToJson(d);
+    ASSERT_TRUE(savefile::SaveDataFromJson(json, back, error)) << error << "\n" << json;
+    EXPECT_EQ(back, d);
+    SaveData none = test::NewGame();
+    ASSERT_TRUE(savefile::SaveDataFromJson(savefile::SaveDataToJson(none), back, error)) << error;
+    EXPECT_EQ(back, none);
+}
+
+TEST(SaveJson, BadJsonIsRefusedWithTheKeyNamed) {
+    const std::string good = savefile::SaveDataToJson(test::MidGame());
+    auto edit = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "save must be an object"},
+        {edit("\"seed\": 0,", ""), "save lacks the key \"seed\""},
+        {edit("\"seed\": 0,", "\"seed\": 0, \"sede\": 1,"), "save has an unknown key \"sede\""},
+        {edit("\"money\": 12345", "\"money\": 3000000000"), "save.money is out of the Int32 range"},
+        {edit("\"money\": 12345", "\"money\": 1.5"), "save.money must be a whole number"},
+        {edit("\"allTimeScore\": 20000.75", "\"allTimeScore\": \"lots\""),
+         "save.allTimeScore must be a number"},
+        {edit("[\"oak\", \"birch\"", "[\"oak\", 7"), "save.trees[1] must be a string"},
+        {edit("\"unlocked\": true", "\"unlocked\": 1"),
+         "save.zoneData.levelSlotDatas[0].unlocked must be true or false"},
+        {edit(", \"treeId\": \"oak\"", ""),
+         "save.zoneData.levelSlotDatas[0] lacks the key \"treeId\""},
+    };
+    for (const Case& c : cases) {
+        SaveData d;
+        d.money = 5;
+        std::string error;
+        EXPECT_FALSE(savefile::SaveDataFromJson(c.json, d, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(d.money, 5);
+    }
+}
+
+TEST(SaveJson, AnyStreamDumpsObjectByObject) {
+    nrbf::Graph g;
+    std::string error;
+    ASSERT_TRUE(nrbf::Decode(
+        test::ReadBytes(test::VectorPath("touki_registered_payload_cycle.bin")), g, error));
+    std::string json = savefile::GraphToJson(g);
+    EXPECT_NE(json.find("\"$type\": \"Touki.Resources.RegisteredPayload\", \"Name\": {\"$ref\": "),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"Next\": {\"$ref\": 1}"), std::string::npos) << json;
+}
+
+}  // namespace
+}  // namespace pk
