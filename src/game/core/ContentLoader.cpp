@@ -147,7 +147,7 @@ void ReadLibrary(ObjectReader& r, DataLibrary& lib) {
     ReadTemplateField(r, "levelSliceTemplate", lib.levelSliceTemplate, lib);
 }
 
-void ReadRoot(ObjectReader& r, RootTemplateData& t, const DataLibrary& lib) {
+void ReadRoot(ObjectReader& r, RootTemplateData& t, DataLibrary& lib) {
     r.Str("name", t.name, true);
     r.Bool("isAI", t.isAI);
     r.Bool("isRadicelle", t.isRadicelle);
@@ -188,10 +188,25 @@ void ReadRoot(ObjectReader& r, RootTemplateData& t, const DataLibrary& lib) {
     r.Int("raycastMask", mask);
     t.raycastMask = static_cast<std::uint32_t>(mask);
     r.Float("widthMultiplier", t.widthMultiplier);
-    r.Str("widthCurve", t.widthCurve.name);
-    if (!t.widthCurve.name.empty()) {
-        t.widthCurve.curve = lib.Curve(t.widthCurve.name);
-        if (!t.widthCurve.curve) r.Error("widthCurve", "no curve \"" + t.widthCurve.name + "\"");
+    // A curve by name (curves.json), or written in place.
+    if (r.Has("widthCurve")) {
+        simdjson::dom::element e = r.Get("widthCurve");
+        std::string_view name;
+        if (!e.get_string().get(name)) {
+            t.widthCurve.name = std::string(name);
+            t.widthCurve.curve = lib.Curve(t.widthCurve.name);
+            if (!t.widthCurve.curve)
+                r.Error("widthCurve", "no curve \"" + t.widthCurve.name + "\"");
+        } else {
+            auto curve = std::make_shared<AnimationCurve>();
+            std::string err;
+            if (!ParseCurve(e, *curve, err)) {
+                r.Error("widthCurve", err);
+            } else {
+                t.widthCurve.curve = curve.get();
+                lib.inlineCurves.push_back(std::move(curve));
+            }
+        }
     }
     r.Int("sortingOrder", t.sortingOrder);
     if (r.Has("points")) {

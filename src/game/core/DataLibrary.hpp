@@ -51,6 +51,7 @@ class DataLibrary {
     std::deque<LevelDefinition> levelDefinitions;
     std::deque<ZoneDefinition> zones;  // map order
     std::map<std::string, std::shared_ptr<const AnimationCurve>> curves;
+    std::vector<std::shared_ptr<const AnimationCurve>> inlineCurves;  // written inside records
     // Names of every template built by code that content may name (content/templates.json).
     std::vector<std::string> templateNames;
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/math/Curve.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/DataLibrary.hpp"
 
@@ -119,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "soilTypes[0].mineralLevel"},
         BadCase{"palette.json", "\"green\": \"#82b846\"", "\"green\": \"#82b84\"", "palette.green"},
         BadCase{"records/levels.json", "{", "{,", "not valid JSON"}));
+
+TEST(ContentLoad, RootWidthCurveMayBeWrittenInPlace) {
+    ContentCopy copy;
+    copy.Replace("roots/roots.json", "\"widthCurve\": \"rootWidth\"",
+                 "\"widthCurve\": [[0, 0.5], [1, 2]]");
+    DataLibrary lib;
+    std::string error;
+    ASSERT_TRUE(LoadContent(copy.dir(), lib, error)) << error;
+    const RootTemplateData* main = lib.RootTemplate("main_root");
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->widthCurve.get(), nullptr);
+    EXPECT_EQ(main->widthCurve.get()->keys.size(), 2u);
+    ContentCopy bad;
+    bad.Replace("roots/roots.json", "\"widthCurve\": \"rootWidth\"", "\"widthCurve\": {\"k\": 1}");
+    EXPECT_FALSE(LoadContent(bad.dir(), lib, error));
+    EXPECT_NE(error.find("roots[0].widthCurve"), std::string::npos) << error;
+}
 
 TEST(ContentLoad, MissingFileIsNamed) {
     ContentCopy copy;
