@@ -13,8 +13,8 @@ namespace {
 constexpr int kBuf = AudioMixer::kBufferFrames;
 
 struct SourceTest : ::testing::Test {
+    AudioMixer mixer;  // outlives the scene, whose sources stop their voices in it
     Scene scene;
-    AudioMixer mixer;
     std::shared_ptr<AudioClip> clip =
         std::make_shared<AudioClip>("tone", 1, std::vector<float>(4800, 0.5f));
 

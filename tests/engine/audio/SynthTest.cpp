@@ -86,7 +86,7 @@ TEST(SfxSynth, LayersStartAtTheirDelay) {
     float quiet = 0.f, late = 0.f;
     for (std::int64_t i = 48000 * 3 / 10; i < 48000 * 45 / 100; ++i)
         quiet = std::max(quiet, std::fabs(clip->data()[i]));
-    for (std::int64_t i = 48000 / 2; i < 48000 / 2 + 2000; ++i)
+    for (std::int64_t i = 48000 / 2; i < clip->frames(); ++i)
         late = std::max(late, std::fabs(clip->data()[i]));
     EXPECT_LT(quiet, 1e-3f);
     EXPECT_GT(late, 0.1f);
