@@ -110,6 +110,9 @@ GM* BuildGameScene(app::AppContext& ctx) {
     cams->pixelPerfects = {cam};
     cams->follow = follow;
     follow->quad = scene.CreateObject("Quad", rig);
+    // The renderer draws the world straight into the reference-resolution target, so there is no
+    // display surface to shift by a fraction of a pixel yet: the rig snaps and that is all.
+    follow->smoothing = false;
     follow->fogMask = scene.CreateObject("FogMask");
     follow->FollowSpeed = 4.f;
     follow->FollowUndergroundSpeed = 6.f;
