@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,15 @@
 #include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/assets/BitmapFont.hpp"
+#include "engine/math/Curve.hpp"
+#include "engine/math/Gradient.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
+
+#include <simdjson.h>
 
 namespace {
 
@@ -59,7 +65,7 @@ void AddText(Scene& scene, const std::string& text, int x, int y, Color color,
 }
 
 // Draws `sprite` with its top left corner at page pixel (x, y), wherever its pivot is.
-void AddSprite(Scene& scene, const Sprite* sprite, int x, int y, Vec2 size = {}) {
+SpriteRenderer* AddSprite(Scene& scene, const Sprite* sprite, int x, int y, Vec2 size = {}) {
     GameObject* o = scene.CreateObject(sprite->name);
     float w = size.x > 0 ? size.x * 100.f : static_cast<float>(sprite->width);
     float h = size.y > 0 ? size.y * 100.f : static_cast<float>(sprite->height);
@@ -70,6 +76,7 @@ void AddSprite(Scene& scene, const Sprite* sprite, int x, int y, Vec2 size = {})
     r->sprite = sprite;
     r->size = size;
     r->tiled = size.x > 0;
+    return r;
 }
 
 std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
@@ -168,6 +175,142 @@ int FontSpecimen(Scene& scene, int top) {
     return y + kGap;
 }
 
+// "#RRGGBB[AA]" from a JSON object's field, or `fallback`.
+Color HexField(simdjson::dom::element obj, const char* key, Color fallback) {
+    std::string_view hex;
+    if (obj[key].get(hex) || hex.size() < 7 || hex[0] != '#') return fallback;
+    auto byte = [&](std::size_t i) {
+        int v = 0;
+        std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+        return v / 255.f;
+    };
+    return {byte(1), byte(3), byte(5), hex.size() >= 9 ? byte(7) : 1.f};
+}
+
+// The last page: the set as the game puts it together, tinted with the game's own colours
+// (content/palette.json) and with a root in the colours of content/sprites/root-look.json, so
+// the pieces can be judged against each other.
+void InPlace(Scene& scene, const std::string& contentDir) {
+    simdjson::dom::parser paletteParser, rootParser;
+    simdjson::dom::element palette, look;
+    Color water{0.23f, 0.54f, 0.83f, 1.f}, poison{0.7f, 0.93f, 0.17f, 1.f},
+        oil{0.1f, 0.08f, 0.12f, 1.f};
+    Color stone{0.49f, 0.51f, 0.61f, 1.f}, dirt{0.54f, 0.39f, 0.26f, 1.f};
+    if (!paletteParser.load(contentDir + "/palette.json").get(palette)) {
+        water = HexField(palette["palette"], "water", water);
+        poison = HexField(palette["palette"], "poison", poison);
+        oil = HexField(palette["palette"], "black", oil);
+        stone = HexField(palette["colorLibrary"], "obstacleStone", stone);
+        dirt = HexField(palette["colorLibrary"], "obstacleDirt", dirt);
+    }
+    Color live{0.95f, 0.92f, 0.84f, 1.f}, dead{0.6f, 0.53f, 0.47f, 1.f}, tip = water;
+    if (!rootParser.load(contentDir + "/sprites/root-look.json").get(look)) {
+        live = HexField(look["colors"], "liveRoot", live);
+        dead = HexField(look["colors"], "deadRoot", dead);
+        tip = HexField(look["colors"], "water", tip);
+    }
+    auto put = [&](const char* name, int x, int y, Color tint = Color::White(), bool flip = false,
+                   Vec2 size = {}) -> SpriteRenderer* {
+        const Sprite* s = Assets::Sprite(name);
+        if (!s) return nullptr;
+        SpriteRenderer* r = AddSprite(scene, s, x, y, size);
+        r->color = tint;
+        r->flipX = flip;
+        return r;
+    };
+    auto strip = [&](const char* name, int y, int h, int order) {
+        if (SpriteRenderer* r = put(name, 0, y, Color::White(), false, {kPageW / 100.f, h / 100.f}))
+            r->sortingOrder = order;
+    };
+    // Above ground.
+    const int ground = 330;
+    if (const Sprite* sky = Assets::Sprite("sky"))
+        AddSprite(scene, sky, 0, ground - sky->height, {kPageW / 100.f, sky->height / 100.f})
+            ->sortingOrder = -20;
+    put("cloud_1", 40, 40);
+    put("cloud_0", 320, 80);
+    put("cloud_2", 200, 130);
+    strip("parallax_far", ground - 70, 44, -15);
+    strip("parallax_mid", ground - 48, 40, -14);
+    strip("parallax_near", ground - 28, 30, -13);
+    if (const Sprite* tree = Assets::Sprite("tree_oak_5_0"))
+        put("tree_oak_5_0", 380 - tree->width / 2, ground - tree->height);
+    put("avatar_oak_plant_4", 140, ground - 26);
+    put("seed_oak", 175, ground - 70);
+    put("tree_oak_sapling", 250, ground - 18);
+    put("grass_tuft_0", 60, ground - 7);
+    put("grass_tuft_1", 300, ground - 7);
+    strip("ground_grass", ground - 7, 22, -10);
+    // Below: soils from topsoil to rock with their transitions and side walls.
+    struct Band {
+        const char* bkg;
+        const char* border;
+        int h;
+    } bands[] = {{"soil_topsoil_bkg", "soil_topsoil_border", 64},
+                 {"soil_topsoil_loam_bkg", "soil_topsoil_loam_border", 128},
+                 {"soil_loam_bkg", "soil_loam_border", 64},
+                 {"soil_loam_clay_bkg", "soil_loam_clay_border", 128},
+                 {"soil_clay_bkg", "soil_clay_border", 64},
+                 {"soil_clay_rock_bkg", "soil_clay_rock_border", 128},
+                 {"soil_rock_bkg", "soil_rock_border", 64}};
+    int y = ground + 15;
+    for (const Band& b : bands) {
+        strip(b.bkg, y, b.h, -30);
+        if (SpriteRenderer* l = put(b.border, 0, y, Color::White(), false, {0.24f, b.h / 100.f}))
+            l->sortingOrder = -5;
+        if (SpriteRenderer* r =
+                put(b.border, kPageW - 24, y, Color::White(), true, {0.24f, b.h / 100.f}))
+            r->sortingOrder = -5;
+        y += b.h;
+    }
+    strip("aquifer_bg", y + 8, kPageH - y - 8, -4);
+    for (int i = 0; i < 9; ++i) put("aquifer_surface_1", i * 64, y - 4)->sortingOrder = -3;
+    // Obstacles, tinted as the game tints them.
+    put("stone_big_l", 60, 380, stone);
+    put("stone_round_m", 400, 420, stone);
+    put("stone_flat_m", 330, 560, stone);
+    put("stone_slab_l", 90, 760, stone);
+    put("stone_tall_m", 460, 700, stone);
+    put("stone_jag_m", 200, 880, stone);
+    put("stone_pebbles", 470, 600, stone);
+    put("clod_l", 420, 480, dirt);
+    put("clod_m", 40, 520, dirt);
+    put("clod_s", 250, 620, dirt);
+    put("cave_l", 170, 660);
+    put("metal_plate_l", 360, 800);
+    put("pipe_h", 30, 850);
+    put("pipe_elbow", 94, 850);
+    put("pipe_v", 96, 868, Color::White(), false, {0.1f, 0.3f});
+    // Collectibles.
+    const char* kinds[] = {"water", "poison", "oil"};
+    Color tints[] = {water, poison, oil};
+    for (int k = 0; k < 3; ++k)
+        for (int level = 1; level <= 4; ++level)
+            for (int style = 0; style < 3; ++style) {
+                std::string name = std::string(kinds[k]) + "_" + std::to_string(level) + "_" +
+                                   std::to_string(style);
+                put(name.c_str(), 290 + level * 14 + (k % 2) * 6, 360 + k * 50 + style * 14,
+                    tints[k]);
+            }
+    for (int level = 1; level <= 6; ++level)
+        put(("mineral_" + std::to_string(level)).c_str(), 40 + level * 22, 600 + (level % 2) * 6);
+    put("mycelium", 210, 520);
+    put("saphire", 240, 530);
+    // A root: live body, spent gauge, water at the tip.
+    GameObject* rootObject = scene.CreateObject("Root");
+    auto* root = rootObject->AddComponent<LineRenderer>();
+    for (int i = 0; i <= 80; ++i) {
+        float t = i / 80.f;
+        float px = 270.f + 60.f * std::sin(t * 7.f) + 30.f * t;
+        float py = ground + 6.f + 420.f * t;
+        root->positions.push_back(World(static_cast<int>(px), static_cast<int>(py)));
+    }
+    root->widthMultiplier = 0.06f;
+    root->widthCurve = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.35f);
+    root->colorGradient = Gradient::Bands({{live, 0.55f}, {dead, 0.8f}, {tip, 1.f}});
+    root->sortingOrder = 20;
+}
+
 void BuildGallery(app::AppContext& ctx) {
     Scene& scene = ctx.scene;
     GameObject* camObject = scene.CreateObject("Camera");
@@ -193,7 +336,15 @@ void BuildGallery(app::AppContext& ctx) {
     std::vector<Item> items = Items(atlas, *font);
     int pages = 1;
     std::vector<Placed> placed = Layout(items, specimenBottom, pages);
+    ++pages;  // the last page puts the set together
     page = std::clamp(page, 1, pages);
+    if (page == pages) {
+        InPlace(scene, ctx.contentDir);
+        AddText(scene,
+                "Gallery page " + std::to_string(page) + "/" + std::to_string(pages) + ": in place",
+                kMargin, kMargin, Color::White(), Assets::Font("default_outlined"));
+        return;
+    }
     AddText(scene,
             "Gallery page " + std::to_string(page) + "/" + std::to_string(pages) + ": " +
                 std::to_string(atlas.spriteNames().size()) + " sprites, " +

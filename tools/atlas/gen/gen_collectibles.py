@@ -75,9 +75,9 @@ def mineral(level):
     if level == 1:
         c = Canvas(9, 8)
         m = ellipse_mask(7, 6)
-        facets(c, m, "2345", 11, count=3, ox=1, oy=1)
-        c.set(3, 2, "W")
-        c.set(5, 3, "w")
+        facets(c, m, "3456", 11, count=3, ox=1, oy=1)
+        c.set(3, 2, "w")
+        c.set(5, 3, "W")
         outline(c, "k")
         return c
     if level == 2:

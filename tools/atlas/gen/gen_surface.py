@@ -7,9 +7,9 @@ from art import Canvas, Noise, SprFile, blob_mask, ellipse_mask, fbm, line, outl
 
 
 def sky():
-    """Tall and narrow: drawn stretched across the screen. Deep blue at the top, pale at the
-    horizon, with dithered steps between the bands."""
-    w, h = 16, 256
+    """As tall as the portrait view and narrow: tiled sideways, never stretched (stretching
+    smears the dither). Deep blue at the top, pale at the horizon."""
+    w, h = 8, 480
     c = Canvas(w, h)
     ramp = "nooqqQ"
     for y in range(h):
@@ -19,21 +19,31 @@ def sky():
 
 
 def cloud(seed, w, h):
+    """A cumulus: round puffs on a flat bottom, white where the sun falls, a pale belly."""
     c = Canvas(w + 2, h + 2)
     rnd = random.Random(seed)
-    m = [[False] * w for _ in range(h)]
-    puffs = [(rnd.uniform(w * 0.2, w * 0.8), rnd.uniform(h * 0.3, h * 0.6), rnd.uniform(h * 0.3, h * 0.55)) for _ in range(5)]
-    puffs.append((w * 0.5, h * 0.7, h * 0.3))
+    base_y = h - 1
+    puffs = []
+    n = 3 + w // 14
+    for i in range(n):
+        t = (i + 0.5) / n
+        r = h * (0.2 + 0.3 * math.sin(math.pi * t)) * rnd.uniform(0.65, 1.15)
+        puffs.append((w * (0.1 + 0.8 * t), base_y - r * 0.95, r))
     for y in range(h):
         for x in range(w):
-            flat = y < h - 2
-            m[y][x] = flat and any(((x - px) / (r * 1.6)) ** 2 + ((y - py) / r) ** 2 <= 1 for px, py, r in puffs)
-    for y in range(h):
-        for x in range(w):
-            if m[y][x]:
-                below = y + 2 >= h or not m[y + 2][x] if y + 2 < h else True
-                c.set(x + 1, y + 1, "Q" if below else ("w" if y < h * 0.55 else "6"))
-    outline(c, "q")
+            hits = [(px, py, r) for (px, py, r) in puffs if ((x - px) / (r * 1.15)) ** 2 + ((y - py) / r) ** 2 <= 1]
+            in_base = y >= base_y - h * 0.3 and w * 0.06 <= x <= w * 0.94
+            if not hits and not in_base:
+                continue
+            if y >= base_y - 1:
+                k = "Q"
+            elif hits:
+                px, py, r = min(hits, key=lambda p: p[1] - p[2])
+                k = "w" if (y - py) + (x - px) * 0.3 < r * 0.25 else "6"
+            else:
+                k = "6"
+            c.set(x + 1, y + 1, k)
+    outline(c, "Q")
     return c
 
 
@@ -373,7 +383,7 @@ def tree(level, sway):
 def main(out):
     f = SprFile("Surface: sky, clouds, parallax hills, ground, the avatar, the oak")
     f.sprite("sky", sky(), (0.5, 0))
-    for i, (w, h) in enumerate([(38, 13), (52, 16), (28, 10)]):
+    for i, (w, h) in enumerate([(40, 16), (56, 20), (28, 12)]):
         f.sprite("cloud_%d" % i, cloud(60 + i, w, h))
     f.note("Parallax layers, far to near; each tiles sideways and stands on its bottom edge.")
     f.sprite("parallax_far", parallax(71, 128, 44, "oqqQ", 18, 12, 3, trees=10, tree_ramp="pine"), (0.5, 0))

@@ -12,7 +12,7 @@ TILE = 64
 # collectibles stand out), what lies scattered in it, and how it is layered.
 SOILS = {
     "topsoil": dict(ramp="abbc", speck="d", pebble="234", fibre="dc", strata=0.0, seed=11),
-    "loam": dict(ramp="bccd", speck="e", pebble="2345", fibre=None, strata=0.15, seed=37, many=True),
+    "loam": dict(ramp="bccd", speck="e", pebble="123", fibre=None, strata=0.15, seed=37),
     "clay": dict(ramp="rRRs", speck="S", pebble="cde", fibre=None, strata=0.55, seed=23),
     "rock": dict(ramp="tuuv", speck="x", pebble="vxX", fibre=None, strata=0.3, seed=41, cracks=True),
 }
@@ -103,11 +103,12 @@ def background(name):
 def transition(a, b):
     """Two tiles tall: soil a above, soil b below, meeting along a ragged seam."""
     c = Canvas(TILE, TILE * 2)
-    seam = Noise(SOILS[a]["seed"] + SOILS[b]["seed"], TILE, TILE * 2, 8)
-    fine = Noise(SOILS[b]["seed"] + 5, TILE, TILE * 2, 3)
+    broad = Noise(SOILS[a]["seed"] + SOILS[b]["seed"], TILE, TILE * 2, 32)
+    seam = Noise(SOILS[a]["seed"] + SOILS[b]["seed"] + 1, TILE, TILE * 2, 16)
+    fine = Noise(SOILS[b]["seed"] + 5, TILE, TILE * 2, 4)
 
     def edge(x):
-        return TILE + (seam(x, 0) - 0.5) * 26 + (fine(x, 0) - 0.5) * 5
+        return TILE + (broad(x, 0) - 0.5) * 20 + (seam(x, 0) - 0.5) * 10 + (fine(x, 0) - 0.5) * 3
 
     paint_soil(c, a, 0, TILE * 2, 0, mask=lambda x, y: y < edge(x))
     paint_soil(c, b, 0, TILE * 2, 1, mask=lambda x, y: y >= edge(x))
@@ -117,15 +118,20 @@ def transition(a, b):
         c.set(x, e, "k" if b == "rock" else SOILS[b]["ramp"][0])
         c.set(x, e - 1, SOILS[a]["ramp"][0])
         c.set(x, e + 1, SOILS[b]["ramp"][-1])
-    # Loose bits of the upper soil fallen into the lower one.
+    # Lumps of each soil caught in the other near the seam.
     rnd = random.Random(len(a) * 31 + len(b))
-    for _ in range(10):
+    for i in range(12):
         x = rnd.randrange(TILE)
-        y = int(edge(x)) + rnd.randint(3, 14)
-        k = SOILS[a]["ramp"][2]
-        c.set(x, y, k)
-        c.set(x + 1, y, k)
-        c.set(x, y + 1, SOILS[a]["ramp"][1])
+        below = i % 2 == 0
+        src = a if below else b
+        y = int(edge(x)) + (rnd.randint(4, 16) if below else -rnd.randint(5, 16))
+        w, h = rnd.randint(3, 6), rnd.randint(2, 4)
+        m = blob_mask(w, h, i + 7)
+        for yy in range(h):
+            for xx in range(w):
+                if m[yy][xx]:
+                    k = SOILS[src]["ramp"][1 + (yy == 0)] if yy < h - 1 else SOILS[src]["ramp"][0]
+                    c.set_wrap(x + xx, y + yy, k)
     return c
 
 
@@ -134,8 +140,8 @@ def border(name, height=TILE, lower=None):
     than the background with a ragged, lit inner edge and stones bedded in it."""
     w = 24
     c = Canvas(w, height)
-    n = Noise(SOILS[name]["seed"] + 3, w, height, 8)
-    n2 = Noise(SOILS[name]["seed"] + 4, w, height, 3)
+    n = Noise(SOILS[name]["seed"] + 3, w, height, 16)
+    n2 = Noise(SOILS[name]["seed"] + 4, w, height, 4)
 
     def soil_at(y):
         if lower is None:
