@@ -3,6 +3,8 @@
 #include "UiFixture.hpp"
 #include "engine/math/Curve.hpp"
 #include "engine/math/Easing.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "game/ui/QuorTween.hpp"
 #include "game/ui/QuorUtil.hpp"
 
@@ -89,6 +91,23 @@ TEST_F(TweenTest, AZeroDurationJumpsToTheEndInTheNextFrame) {
     Frames(1);
     EXPECT_EQ(mover->transform().localPosition, Vec3(3, 0, 0));
     EXPECT_FALSE(h.Running());
+}
+
+TEST_F(TweenTest, AlphaFadesLinearlyKeepingTheColour) {
+    auto* sprite = mover->AddComponent<SpriteRenderer>();
+    sprite->color = Color(0.1f, 0.2f, 0.3f, 1.f);
+    RoutineHandle h = runner->StartRoutine(QuorUtil::AlphaLerpRoutine(sprite, 1.f, 0.f, 30 * dt_));
+    EXPECT_FLOAT_EQ(sprite->color.a, 1.f);
+    Frames(15);
+    EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
+    RunToEnd(h);
+    EXPECT_EQ(sprite->color, Color(0.1f, 0.2f, 0.3f, 0.f));
+
+    auto* text = mover->AddComponent<TextRenderer>();
+    text->color = Color(0.5f, 0.6f, 0.7f, 1.f);
+    QuorUtil::AlphaLerp(text, 0.25f);
+    EXPECT_EQ(text->color, Color(0.5f, 0.6f, 0.7f, 0.25f));
+    QuorUtil::AlphaLerp(static_cast<SpriteRenderer*>(nullptr), 0.5f);  // none: nothing to do
 }
 
 // ---- Bops, hides and shakes
