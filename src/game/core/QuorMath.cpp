@@ -50,7 +50,9 @@ double Scaled(float value, int scale, Mode mode) {
     double frac = d - std::floor(d);
     bool nearEdge =
         mode == Mode::Nearest ? std::fabs(frac - 0.5) <= ulp : (frac <= ulp || 1.0 - frac <= ulp);
-    if (!nearEdge) return mode == Mode::Nearest ? std::nearbyint(d) : std::floor(d);
+    // Tiny values are far from every tie, and their decimal form is too long to scale exactly.
+    if (!nearEdge || std::fabs(value) < 1e-6f)
+        return mode == Mode::Nearest ? std::nearbyint(d) : std::floor(d);
     return DecimalScaled(value, scale, mode);
 }
 

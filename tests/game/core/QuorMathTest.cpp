@@ -36,6 +36,8 @@ TEST(QuorMath, FloorAndEvenPixel) {
     EXPECT_EQ(QuorMath::FloorToPixel(0.29f), 0.29f);  // stored as 0.28999..., meant as 0.29
     EXPECT_EQ(QuorMath::FloorToPixel(-0.121f), -0.13f);
     EXPECT_EQ(QuorMath::FloorToPixel(-0.12f), -0.12f);
+    EXPECT_EQ(QuorMath::FloorToPixel(1e-30f), 0.f);
+    EXPECT_EQ(QuorMath::FloorToPixel(-1e-40f), -0.01f);  // a denormal, still below zero
     // Multiples of two pixels; 0.01 and 0.03 are halves of 0.02 steps.
     EXPECT_EQ(QuorMath::RoundToEvenPixel(0.01f), 0.f);
     EXPECT_EQ(QuorMath::RoundToEvenPixel(0.03f), 0.04f);
