@@ -31,6 +31,7 @@ Vec2 PlayerControllerVirtualJoystick::PointerOnScreenPlane(Vec2 screenPixels) co
 }
 
 void PlayerControllerVirtualJoystick::OnPointerDown(const PointerEventData& e) {
+    QuorInteractable::OnPointerDown(e);
     if (!Holding) {
         // A press well away from the stick brings the stick under the finger; a press close to
         // it leaves it where it is, so the finger can start steering at once.
@@ -42,7 +43,8 @@ void PlayerControllerVirtualJoystick::OnPointerDown(const PointerEventData& e) {
     Holding = true;
 }
 
-void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData&) {
+void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData& e) {
+    QuorInteractable::OnPointerUp(e);
     Holding = false;
 }
 

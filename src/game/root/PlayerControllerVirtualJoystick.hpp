@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/input/EventDispatcher.hpp"
 #include "engine/math/Vec.hpp"
-#include "engine/scene/Component.hpp"
+#include "game/ui/QuorInteractable.hpp"
 
 namespace pk {
 
@@ -12,10 +11,8 @@ class SpriteRenderer;
 // An on-screen stick that recentres under the finger and writes the steering direction from the
 // knob's offset. It never sets PlayerController.Holding: growth under the stick relies on the
 // follow-pointer component for that. It takes presses and releases on its own screen area (the
-// collider on its object).
-class PlayerControllerVirtualJoystick : public Component,
-                                        public IPointerDownHandler,
-                                        public IPointerUpHandler {
+// collider on its object), as every pointer control does.
+class PlayerControllerVirtualJoystick : public QuorInteractable {
   public:
     SpriteRenderer* border = nullptr;
     SpriteRenderer* knob = nullptr;
