@@ -12,6 +12,7 @@ namespace {
 
 SDL_AudioDeviceID device = 0;
 AudioMixer* playing = nullptr;
+bool startedSubsystem = false;  // whether Close should shut SDL's audio down again
 
 void Callback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<AudioMixer*>(user);
@@ -22,9 +23,12 @@ void Callback(void* user, Uint8* stream, int bytes) {
 
 bool AudioDevice::Open(AudioMixer& mixer) {
     if (device) Close();
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogWarning(std::string("no audio: ") + SDL_GetError());
-        return false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            LogWarning(std::string("no audio: ") + SDL_GetError());
+            return false;
+        }
+        startedSubsystem = true;
     }
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kSampleRate;
@@ -37,6 +41,8 @@ bool AudioDevice::Open(AudioMixer& mixer) {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device) {
         LogWarning(std::string("no audio device: ") + SDL_GetError());
+        if (startedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        startedSubsystem = false;
         return false;
     }
     playing = &mixer;
@@ -50,6 +56,8 @@ void AudioDevice::Close() {
     SDL_CloseAudioDevice(device);  // waits for a callback in progress
     device = 0;
     playing = nullptr;
+    if (startedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedSubsystem = false;
 }
 
 bool AudioDevice::isOpen() {
