@@ -1,8 +1,10 @@
 #include "game/save/SaveJson.hpp"
 
 #include <simdjson.h>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
@@ -44,11 +46,23 @@ void Quote(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// .NET's float.NaN; any other NaN keeps its bits in the text.
+constexpr std::uint32_t kDotNetNaN = 0xFFC00000u;
+
 void Float(std::string& out, float v) {
     if (std::isnan(v)) {
-        out += "\"NaN\"";
+        auto bits = std::bit_cast<std::uint32_t>(v);
+        if (bits == kDotNetNaN) {
+            out += "\"NaN\"";
+        } else {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%08x", bits);
+            out += "\"NaN:0x" + std::string(buf) + "\"";
+        }
     } else if (std::isinf(v)) {
         out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    } else if (v == 0 && std::signbit(v)) {
+        out += "-0.0";  // "-0" would read back as the integer 0
     } else {
         char buf[32];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -137,7 +151,13 @@ std::int32_t Int(element e, const std::string& path) {
 float Single(element e, const std::string& path) {
     std::string_view s;
     if (!e.get_string().get(s)) {
-        if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (s == "NaN") return std::bit_cast<float>(kDotNetNaN);
+        if (s.size() == 14 && s.substr(0, 6) == "NaN:0x") {
+            std::uint32_t bits = 0;
+            auto r = std::from_chars(s.data() + 6, s.data() + s.size(), bits, 16);
+            float f = std::bit_cast<float>(bits);
+            if (r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isnan(f)) return f;
+        }
         if (s == "Infinity") return std::numeric_limits<float>::infinity();
         if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
         Fail(path + " must be a number");

@@ -12,7 +12,8 @@
 namespace pk::savefile {
 
 // Floats are written as the shortest decimal that reads back to the same value; NaN and the
-// infinities, which JSON lacks, as the strings "NaN", "Infinity" and "-Infinity".
+// infinities, which JSON lacks, as the strings "NaN" (.NET's float.NaN), "Infinity" and
+// "-Infinity"; a NaN of other bits as "NaN:0x" and its eight hex digits, so nothing is lost.
 std::string SaveDataToJson(const SaveData& data);
 
 // Every key must be present and no other; numbers must fit their types.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -37,7 +38,8 @@ TEST(SaveJson, RoundTripsNullsOddFloatsAndAwkwardStrings) {
     SaveData d = test::MidGame();
     d.allTimeMaxDepth = std::numeric_limits<float>::quiet_NaN();
     d.allTimeMaxScore = -std::numeric_limits<float>::infinity();
-    d.allTimeScore = 0.1f;
+    d.allTimeScore = -0.0f;
+    d.money = std::numeric_limits<std::int32_t>::min();
     d.museumItems.reset();
     d.purchases.reset();
     d.trees =
@@ -47,6 +49,12 @@ TEST(SaveJson, RoundTripsNullsOddFloatsAndAwkwardStrings) {
     std::string error;
     std::string json = savefile::SaveDataToJson(d);
     ASSERT_TRUE(savefile::SaveDataFromJson(json, back, error)) << error << "\n" << json;
+    EXPECT_EQ(back, d);
+    // .NET's float.NaN (negative, quiet) is plain "NaN"; NaNs are kept to the bit.
+    d.allTimeMaxDepth = std::bit_cast<float>(0xFFC00000u);
+    json = savefile::SaveDataToJson(d);
+    EXPECT_NE(json.find("\"allTimeMaxDepth\": \"NaN\""), std::string::npos) << json;
+    ASSERT_TRUE(savefile::SaveDataFromJson(json, back, error)) << error;
     EXPECT_EQ(back, d);
     SaveData none = test::NewGame();
     ASSERT_TRUE(savefile::SaveDataFromJson(savefile::SaveDataToJson(none), back, error)) << error;
