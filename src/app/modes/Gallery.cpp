@@ -237,7 +237,7 @@ void InPlace(Scene& scene, const std::string& contentDir) {
         put("tree_oak_5_0", 380 - tree->width / 2, ground - tree->height);
     put("avatar_oak_plant_4", 140, ground - 26);
     put("seed_oak", 175, ground - 70);
-    put("tree_oak_sapling", 250, ground - 18);
+    put("tree_oak_sapling_0", 250, ground - 18);
     put("grass_tuft_0", 60, ground - 7);
     put("grass_tuft_1", 300, ground - 7);
     strip("ground_grass", ground - 7, 22, -10);

@@ -44,7 +44,6 @@ TEST_F(ArtContent, EveryNameTheRunNeedsIsDrawn) {
                                         "saphire",
                                         "seed_oak",
                                         "seed_oak_big",
-                                        "tree_oak_sapling",
                                         "sky",
                                         "ground_grass",
                                         "parallax_far",

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <filesystem>
+
+#include "engine/assets/ImageIO.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 namespace pk {
@@ -44,6 +47,26 @@ TEST(SpriteSource, ReadsSpritesPivotsAndFrameLists) {
     EXPECT_TRUE(ResolveAnimations(set).empty());
     EXPECT_EQ(set.animations[0].frames, (std::vector<std::string>{"walk_0", "walk_1"}));
     EXPECT_EQ(set.animations[1].frames.size(), 3u);
+}
+
+TEST(SpriteSource, ReadsPngSourcesBesideTheFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "pk_sprite_png_test";
+    fs::create_directories(dir);
+    Image png(2, 3);
+    png.At(1, 2)[0] = 9;
+    png.At(1, 2)[3] = 255;
+    ASSERT_TRUE(SavePng((dir / "sign.png").string(), png));
+    SpriteSourceSet set;
+    std::string error;
+    ASSERT_TRUE(ParseSpriteSource("image sign sign.png 0.5 0\n", (dir / "a.spr").string(),
+                                  TwoColours(), set, error))
+        << error;
+    ASSERT_EQ(set.sprites.size(), 1u);
+    EXPECT_EQ(set.sprites[0].image.height, 3);
+    EXPECT_EQ(set.sprites[0].image.At(1, 2)[0], 9);
+    EXPECT_FLOAT_EQ(set.sprites[0].pivot.y, 0.f);
+    fs::remove_all(dir);
 }
 
 TEST(SpriteSource, NamesTheLineOfEveryFault) {

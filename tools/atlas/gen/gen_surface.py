@@ -274,14 +274,14 @@ def acorn(big):
     return c
 
 
-def sapling():
-    c = Canvas(13, 18)
+def sapling(sway=0):
+    c = Canvas(14, 18)
     for y in range(8, 18):
         c.set(6, y, "d" if y % 3 else "e")
         c.set(7, y, "c")
     for (ox, oy, w, h, s) in [(0, 5, 7, 5, 1), (6, 3, 7, 5, 2), (3, 0, 6, 5, 3)]:
         m = blob_mask(w, h, s, rough=0.1)
-        shade(c, m, "hijl", ox=ox, oy=oy, dith=False, base=0.35)
+        shade(c, m, "hijl", ox=ox + (sway if oy < 4 else 0), oy=oy, dith=False, base=0.35)
     outline(c, "k")
     return c
 
@@ -380,6 +380,23 @@ def tree(level, sway):
     return c.trimmed()
 
 
+def map_tree(variant):
+    """The oak as the world map shows it: a small round crown on a stub of trunk."""
+    c = Canvas(14, 17)
+    for y in range(10, 16):
+        c.set(6, y, "e")
+        c.set(7, y, "c")
+    c.set(5, 15, "d")
+    c.set(8, 15, "c")
+    crown = blob_mask(12 - variant, 10 - variant % 2, 5 + variant, rough=0.15, lobes=6)
+    shade(c, crown, "Ghijl", ox=1, oy=1, dith=False, base=0.3)
+    c.set(4, 3, "l")
+    if variant == 0:
+        c.set(9, 8, "Y")
+    outline(c, "k")
+    return c
+
+
 def main(out):
     f = SprFile("Surface: sky, clouds, parallax hills, ground, the avatar, the oak")
     f.sprite("sky", sky(), (0.5, 0))
@@ -400,7 +417,13 @@ def main(out):
         f.animation("avatar_oak_" + anim, fps)
     f.sprite("seed_oak", acorn(False))
     f.sprite("seed_oak_big", acorn(True))
-    f.sprite("tree_oak_sapling", sapling(), (0.5, 0))
+    f.note("The sapling and the world map's oaks are frame lists (the records name them as lists).")
+    for i in range(2):
+        f.sprite("tree_oak_sapling_%d" % i, sapling(i), (0.5, 0))
+    f.animation("tree_oak_sapling", 2)
+    for i in range(3):
+        f.sprite("map_tree_oak_%d" % i, map_tree(i), (0.5, 0))
+    f.animation("map_tree_oak", 1)
     f.note("One grown oak per tree level, each a two-frame idle (the leaves sway).")
     for level in range(1, 8):
         for fr in range(2):

@@ -223,22 +223,30 @@ def pebbles():
 
 
 def clod(w, h, seed):
-    """Hard dirt: a lumpy crumbly clod, light so the dirt colour tints it."""
+    """Hard dirt: a clump of round crumbs packed together, each lit on its own, drawn light so
+    the dirt colour tints it."""
     c = Canvas(w + 2, h + 2)
-    m = blob_mask(w, h, seed, rough=0.3, lobes=7)
-    shade(c, m, "3456", ox=1, oy=1, seed=seed, speck=0.18, bevel=0.2)
     rnd = random.Random(seed)
-    # Crumbs and pits.
-    for _ in range(w * h // 18):
-        x, y = rnd.randrange(w), rnd.randrange(h)
-        if m[y][x] and y > 0 and m[y - 1][x]:
-            c.set(x + 1, y + 1, "2")
-            c.set(x + 1, y, "6")
+    lumps = []
+    n = 3 + (w * h) // 90
+    for i in range(n):
+        lw = rnd.randint(max(4, w // 3), max(5, w // 2 + 1))
+        lh = rnd.randint(max(3, h // 3), max(4, h // 2 + 1))
+        lx = rnd.randint(0, w - lw)
+        ly = rnd.randint(max(0, h // 4 - lh // 2), h - lh) if i else h - lh
+        lumps.append((ly + lh, lx, ly, lw, lh))
+    # Back lumps first (higher up), front ones over them.
+    for _, lx, ly, lw, lh in sorted(lumps):
+        m = ellipse_mask(lw, lh)
+        part = Canvas(lw + 2, lh + 2)
+        shade(part, m, "3456", ox=1, oy=1, dith=False, base=0.25)
+        outline(part, "2")
+        c.paste(part, lx, ly)
+    for _ in range(w * h // 30):
+        x, y = rnd.randrange(1, w), rnd.randrange(1, h)
+        if c.get(x, y) in ("5", "6"):
+            c.set(x, y, "3")
     outline(c, "k")
-    # A few loose crumbs beside it.
-    for _ in range(3):
-        x = rnd.randrange(c.w)
-        c.set(x, c.h - 1, "3")
     return c
 
 
@@ -322,6 +330,7 @@ def pipe_elbow(thick=10):
             if inner <= r < outer:
                 t = (r - inner) / thick
                 c.set(x, y, ramp[min(len(ramp) - 1, int((1 - t) * len(ramp)))])
+    outline(c, "k")
     return c
 
 
