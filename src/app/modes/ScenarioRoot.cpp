@@ -1,8 +1,8 @@
-// pelkira --dev --scenario root [--species ID] [--scripted]
-// A steerable main root on its own: the avatar's spot, an empty level with a cave, the main root of
-// a species (the first held seed's, "oak" unless --species names another) planted at once. In the
-// window the player steers it; headless (or with --scripted) a script holds and sweeps the
-// pointer left then right for five seconds, then lets go.
+// pelkira --dev --scenario root | root-stick
+// A steerable main root on its own: the avatar's spot, an empty level with a cave, the oak's main
+// root planted at once. In the window the player steers it with the pointer ("root-stick" adds the
+// on-screen stick of touch screens, which steers while the pointer holds); headless a script holds
+// and sweeps the pointer left then right for five seconds, then lets go.
 
 #include <string>
 
@@ -15,21 +15,24 @@ namespace {
 
 void Build(pk::app::AppContext& ctx) {
     const std::string which = ctx.args.Value("--scenario");
-    if (which != "root") {
-        pk::LogError("--scenario: no scenario \"" + which + "\" (known: root)");
+    if (which != "root" && which != "root-stick") {
+        pk::LogError("--scenario: no scenario \"" + which + "\" (known: root, root-stick)");
         return;
     }
-    std::string species = ctx.args.Value("--species");
-    if (species.empty()) species = "oak";
-    const bool scripted = ctx.headless || ctx.args.Has("--scripted");
+    pk::RootScenarioOptions options;
+    options.stick = which == "root-stick";
+    // The stick takes its presses through the event dispatcher, which the runner's input script
+    // feeds; the built-in script plays the pointer for the plain scenario only.
+    options.scripted = ctx.headless && !options.stick;
     // The script's five seconds are game time: a headless run steps at the fixed frame time.
     if (ctx.headless) pk::Time::SetFixedFrameTime(true);
     std::string error;
-    pk::RootScenario s = pk::BuildRootScenario(ctx.scene, ctx.contentDir, species, scripted, error);
+    pk::RootScenario s = pk::BuildRootScenario(ctx.scene, ctx.contentDir, options, error);
     if (!s.root) pk::LogError("--scenario root: " + error);
 }
 
 pk::app::AppModeRegistration reg{pk::app::SceneMode{
-    "--scenario", "a development scenario: 'root' grows a steerable main root", Build, true}};
+    "--scenario", "a development scenario: 'root' (or 'root-stick') grows a steerable main root",
+    Build, true}};
 
 }  // namespace

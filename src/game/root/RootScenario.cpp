@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Screen.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/core/ContentLoader.hpp"
@@ -17,6 +20,7 @@
 #include "game/level/LevelManager.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/PlayerControllerFollowMouse.hpp"
+#include "game/root/PlayerControllerVirtualJoystick.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerManager.hpp"
@@ -83,13 +87,35 @@ void Band(Scene& scene, const char* name, Vec2 min, Vec2 max, Color c, int order
     line->sortingOrder = order;
 }
 
+// The on-screen stick in the lower part of the screen, riding with the camera. Its area is the
+// whole lower half, so a press anywhere there brings the stick under the finger.
+void AddStick(Scene& scene, GameObject* camObj) {
+    GameObject* stickObj = scene.CreateObject("Joystick", camObj);
+    stickObj->transform().localPosition = {0.f, -1.6f, -camObj->transform().localPosition.z};
+    auto* area = stickObj->AddComponent<PolygonCollider>();
+    area->points = {{-1.5f, -0.9f}, {1.5f, -0.9f}, {1.5f, 1.2f}, {-1.5f, 1.2f}};
+    area->layer = 3;
+    auto* border = stickObj->AddComponent<SpriteRenderer>();
+    border->sprite = Assets::Sprite("ui_stick_ring");
+    border->sortingOrder = 120;
+    auto* knob = scene.CreateObject("Knob", stickObj)->AddComponent<SpriteRenderer>();
+    knob->sprite = Assets::Sprite("ui_stick_knob");
+    knob->sortingOrder = 121;
+    auto* stick = stickObj->AddComponent<PlayerControllerVirtualJoystick>();
+    stick->border = border;
+    stick->knob = knob;
+    stick->joystickRadius = 0.13f;
+    stick->runThreshold = 0.13f;
+}
+
 }  // namespace
 
 RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
-                               const std::string& species, bool scripted, std::string& error) {
+                               const RootScenarioOptions& options, std::string& error) {
     RootScenario out;
+    const std::string& species = options.species;
     // The script runs first in the frame, so the input components read this frame's pointer.
-    if (scripted) scene.CreateObject("Script")->AddComponent<ScriptedSweep>();
+    if (options.scripted) scene.CreateObject("Script")->AddComponent<ScriptedSweep>();
 
     auto* content = scene.CreateObject("Content")->AddComponent<ScenarioContent>();
     if (!LoadContent(contentDir, content->library, error)) return out;
@@ -144,6 +170,7 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     Band(scene, "Cave", {-8.f, -2.4f}, {8.f, -1.8f}, Color(0.16f, 0.11f, 0.09f), -8);
 
     camObj->AddComponent<FollowTip>()->player = player;
+    if (options.stick) AddStick(scene, camObj);
 
     // Planted at once: the main root of the species, steered from the first hold.
     RootController* root = InstantiateRoot(*tree->pivotRootTemplate, playerObj);

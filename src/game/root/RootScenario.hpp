@@ -17,11 +17,19 @@ struct RootScenario {
     RootController* root = nullptr;
 };
 
+struct RootScenarioOptions {
+    std::string species = "oak";
+    // The pointer is played by the script (headless runs).
+    bool scripted = false;
+    // The on-screen stick steers as well (as on touch screens); the pointer still holds.
+    bool stick = false;
+};
+
 // Loads the content catalogue from `contentDir` into the scene and builds the scene. On failure
 // (content that does not load, an unknown species) returns a scenario without a root and says
 // why in `error`.
 RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
-                               const std::string& species, bool scripted, std::string& error);
+                               const RootScenarioOptions& options, std::string& error);
 
 // Seconds the script holds the pointer.
 inline constexpr float kRootScenarioHoldSeconds = 5.f;

@@ -22,7 +22,9 @@ TEST(RootScenarioScript, SweepsLeftThenRightThenStops) {
     Input::Reset();
     Scene scene;
     std::string error;
-    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, "oak", true, error);
+    RootScenarioOptions options;
+    options.scripted = true;
+    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, options, error);
     ASSERT_TRUE(s.root) << error;
 
     // The lowest x of the tip, and the highest reached after it.
@@ -51,7 +53,9 @@ TEST(RootScenarioScript, SweepsLeftThenRightThenStops) {
 TEST(RootScenarioScript, UnknownSpeciesIsNamed) {
     Scene scene;
     std::string error;
-    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, "baobab", false, error);
+    RootScenarioOptions options;
+    options.species = "baobab";
+    RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, options, error);
     EXPECT_FALSE(s.root);
     EXPECT_NE(error.find("baobab"), std::string::npos);
 }
