@@ -83,7 +83,8 @@ TEST_F(ArtContent, EveryNameTheRunNeedsIsDrawn) {
     std::map<std::string, int> lists = {{"avatar_oak_idle", 1},    {"avatar_oak_walk", 2},
                                         {"avatar_oak_run", 2},     {"avatar_oak_plant", 6},
                                         {"avatar_oak_planted", 1}, {"hand_point", 1},
-                                        {"hand_slide", 3},         {"ui_loading", 2}};
+                                        {"hand_slide", 3},         {"ui_loading", 2},
+                                        {"tree_oak_sapling", 2},   {"map_tree_oak", 1}};
     for (int level = 1; level <= 7; ++level) lists["tree_oak_" + std::to_string(level)] = 1;
     for (const auto& [name, least] : lists) EXPECT_GE(Frames(name), least) << name;
 }
