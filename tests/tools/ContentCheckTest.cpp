@@ -79,6 +79,8 @@ TEST(ContentCheck, NamesEachProblemAndFails) {
         {"health", "roots/roots.json", "\"maxHealth\": 5", "\"maxHealth\": 0", "maxHealth"},
         {"seed", "records/breakables.json", "\"T_pine\"", "\"T_spruce\"", "a seed is named"},
         {"dup", "records/trees.json", "\"id\": \"pine\"", "\"id\": \"oak\"", "listed twice"},
+        {"hard", "records/zones.json", "\"hardLevels\": [\n        \"meadow_hard\"\n      ]",
+         "\"hardLevels\": []", "zones[0].hardLevels"},
         {"art", "records/trees.json", "\"seedIcon\": \"seed_oak\"", "\"seedIcon\": \"seed_ok\"",
          "sprite \"seed_ok\" is not drawn"},
         {"clip", "roots/roots.json", "\"digSound\": \"dig\"", "\"digSound\": \"dug\"",

@@ -1,5 +1,6 @@
 #include "game/core/ContentCheck.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -125,12 +126,16 @@ void Zones(const DataLibrary& lib, Problems& out) {
     for (std::size_t i = 0; i < lib.zones.size(); ++i) {
         auto& z = lib.zones[i];
         std::string at = "records/zones.json: zones[" + std::to_string(i) + "]";
-        int hardSlots = z.hardCount >= 1 ? z.hardCount - 1 : z.potentialHardCount - 1;
-        if (hardSlots < 0) hardSlots = 0;
+        // Hard positions: 0 .. potentialHardCount - 2, less potentialHardCount - hardCount drawn
+        // out at random. Easy recipes are needed unless every slot is always hard.
+        int candidates = std::max(0, z.potentialHardCount - 1);
+        int removals = z.potentialHardCount - z.hardCount;
+        int hardPositions = std::max(0, candidates - std::max(0, removals));
+        bool allHard = removals <= 0 && candidates >= z.levelCount;
         if (z.levelCount < 1) out.push_back(at + ".levelCount: a zone needs a level");
-        if (z.easyLevels.empty() && z.levelCount > hardSlots)
+        if (z.easyLevels.empty() && z.levelCount > 0 && !allHard)
             out.push_back(at + ".easyLevels: ordinary slots need a recipe");
-        if (z.hardLevels.empty() && hardSlots > 0)
+        if (z.hardLevels.empty() && z.levelCount > 0 && hardPositions > 0)
             out.push_back(at + ".hardLevels: hard slots need a recipe");
         if (z.baseDifficulty < 0 || z.baseDifficulty > 2)
             out.push_back(at + ".baseDifficulty: 0, 1 or 2");
