@@ -20,7 +20,7 @@ RootController* RootController::MainRoot() const {
 }
 
 bool RootController::PlayerHolding() const {
-    PlayerController* input = RootServices::Input();
+    PlayerController* input = RootServices::Steering();
     return input && input->Holding;
 }
 

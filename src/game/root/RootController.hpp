@@ -174,7 +174,7 @@ class RootController : public Component {
     // Growth (RootController_Growth.cpp).
     void UpdateHeld(float dt);
     void UpdateRootSegments(float dt);
-    void SteerHeld(float dt);
+    void SteerHeld();
     Vec2 GetVelocityDelta(float dt);
     Vec3 NewSegmentPosition(float dt);
     Vec2 ApplyConstraints(Vec2 v) const;

@@ -93,8 +93,7 @@ void RootController::UpdateHeld(float dt) {
             isPivot ? RootServices::Colors().water : RootServices::Colors().waterClear;
 }
 
-void RootController::SteerHeld(float dt) {
-    (void)dt;
+void RootController::SteerHeld() {
     if (velocity.SqrLength() <= 0.01f) velocity = oldVelocity;
     if (velocity.SqrLength() > 0.01f) oldVelocity = velocity;
 
@@ -104,7 +103,7 @@ void RootController::SteerHeld(float dt) {
             currentTurn = -Mathf::Sign(currentTurn) * Random::Range(turnFactor.x, turnFactor.y);
         return;
     }
-    PlayerController* input = RootServices::Input();
+    PlayerController* input = RootServices::Steering();
     Vec2 direction = input ? input->direction : Vec2{};
     Vec2 target = Mathf::Rotate(direction, drift) * baseSpeed;
     velocity = Mathf::RotateTowards(velocity, target, maxTurnAngle * turnAngleModifier);
@@ -118,7 +117,7 @@ void RootController::UpdateRootSegments(float dt) {
     const bool creatureUnattended =
         isAnimal && player && player->currentState == PlayerControlState::NONE;
     if (PlayerHolding() || creatureUnattended)
-        SteerHeld(dt);
+        SteerHeld();
     else
         velocity *= 0.7f;  // let go: the root slows to a stop within a few frames
 

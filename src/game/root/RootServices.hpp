@@ -24,7 +24,7 @@ inline CollectibleManager* Collectibles() {
 inline InsectsManager* Insects() {
     return GM::Insects();
 }
-inline PlayerController* Input() {
+inline PlayerController* Steering() {
     PlayerManager* p = GM::Player();
     return p ? p->controller : nullptr;
 }
