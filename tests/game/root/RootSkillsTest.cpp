@@ -1,3 +1,4 @@
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -146,7 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 4 with "nutStar" at any level, else 5
         SkillCase{"nutStar", 0, "seeds need stars", 5.f},
         SkillCase{"nutStar", 1, "seeds need stars", 4.f},
-        SkillCase{"nutStar", 3, "seeds need stars", 4.f}));
+        SkillCase{"nutStar", 3, "seeds need stars", 4.f}),
+    [](const ::testing::TestParamInfo<SkillCase>& info) {
+        // e.g. subRootsLifespan3_subrootbaseSpeed
+        std::string name = std::string(info.param.key) + std::to_string(info.param.level) + "_";
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 }  // namespace
 }  // namespace pk::test
