@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -48,6 +49,37 @@ TEST(RootScenarioScript, SweepsLeftThenRightThenStops) {
     EXPECT_LT(s.root->health, s.root->maxHealth);
     Time::SetFixedFrameTime(false);
     Input::Reset();
+}
+
+// The body the script grows after `frames` frames from seed `seed`.
+std::vector<Vec3> ScriptedBody(std::uint32_t seed, int frames) {
+    Time::Reset();
+    Time::SetFixedFrameTime(true, 1.f / 90.f);
+    Random::InitState(seed);
+    Input::Reset();
+    std::vector<Vec3> body;
+    {
+        Scene scene;
+        std::string error;
+        RootScenarioOptions options;
+        options.scripted = true;
+        RootScenario s = BuildRootScenario(scene, PELKIRA_CONTENT_DIR, options, error);
+        if (!s.root) return body;
+        for (int i = 0; i < frames; ++i) {
+            Input::BeginFrame();
+            scene.Step(0.f);
+        }
+        body = s.root->Positions;
+    }
+    Time::SetFixedFrameTime(false);
+    Input::Reset();
+    return body;
+}
+
+TEST(RootScenarioScript, ASeededRunReplaysExactly) {
+    const std::vector<Vec3> a = ScriptedBody(11, 300);
+    ASSERT_GT(a.size(), 100u);
+    EXPECT_EQ(a, ScriptedBody(11, 300));
 }
 
 TEST(RootScenarioScript, UnknownSpeciesIsNamed) {
