@@ -187,22 +187,45 @@ Color HexField(simdjson::dom::element obj, const char* key, Color fallback) {
     return {byte(1), byte(3), byte(5), hex.size() >= 9 ? byte(7) : 1.f};
 }
 
+// The colours the game multiplies its light-drawn sprites with (content/palette.json).
+struct Tints {
+    Color water{0.23f, 0.54f, 0.83f, 1.f}, poison{0.7f, 0.93f, 0.17f, 1.f},
+        oil{0.1f, 0.08f, 0.12f, 1.f}, stone{0.49f, 0.51f, 0.61f, 1.f},
+        dirt{0.54f, 0.39f, 0.26f, 1.f};
+
+    static Tints Load(const std::string& contentDir) {
+        Tints t;
+        simdjson::dom::parser parser;
+        simdjson::dom::element palette;
+        if (parser.load(contentDir + "/palette.json").get(palette)) return t;
+        t.water = HexField(palette["palette"], "water", t.water);
+        t.poison = HexField(palette["palette"], "poison", t.poison);
+        t.oil = HexField(palette["palette"], "black", t.oil);
+        t.stone = HexField(palette["colorLibrary"], "obstacleStone", t.stone);
+        t.dirt = HexField(palette["colorLibrary"], "obstacleDirt", t.dirt);
+        return t;
+    }
+    // How the game shows a sprite of this name: droplets, stones and clods tinted, the rest not.
+    Color For(const std::string& name) const {
+        auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+        if (starts("water_")) return water;
+        if (starts("poison_")) return poison;
+        if (starts("oil_")) return oil;
+        if (starts("stone_")) return stone;
+        if (starts("clod_")) return dirt;
+        return Color::White();
+    }
+};
+
 // The last page: the set as the game puts it together, tinted with the game's own colours
 // (content/palette.json) and with a root in the colours of content/sprites/root-look.json, so
 // the pieces can be judged against each other.
 void InPlace(Scene& scene, const std::string& contentDir) {
-    simdjson::dom::parser paletteParser, rootParser;
-    simdjson::dom::element palette, look;
-    Color water{0.23f, 0.54f, 0.83f, 1.f}, poison{0.7f, 0.93f, 0.17f, 1.f},
-        oil{0.1f, 0.08f, 0.12f, 1.f};
-    Color stone{0.49f, 0.51f, 0.61f, 1.f}, dirt{0.54f, 0.39f, 0.26f, 1.f};
-    if (!paletteParser.load(contentDir + "/palette.json").get(palette)) {
-        water = HexField(palette["palette"], "water", water);
-        poison = HexField(palette["palette"], "poison", poison);
-        oil = HexField(palette["palette"], "black", oil);
-        stone = HexField(palette["colorLibrary"], "obstacleStone", stone);
-        dirt = HexField(palette["colorLibrary"], "obstacleDirt", dirt);
-    }
+    simdjson::dom::parser rootParser;
+    simdjson::dom::element look;
+    Tints tints = Tints::Load(contentDir);
+    Color water = tints.water, poison = tints.poison, oil = tints.oil, stone = tints.stone,
+          dirt = tints.dirt;
     Color live{0.95f, 0.92f, 0.84f, 1.f}, dead{0.6f, 0.53f, 0.47f, 1.f}, tip = water;
     if (!rootParser.load(contentDir + "/sprites/root-look.json").get(look)) {
         live = HexField(look["colors"], "liveRoot", live);
@@ -283,14 +306,14 @@ void InPlace(Scene& scene, const std::string& contentDir) {
     put("pipe_v", 96, 868, Color::White(), false, {0.1f, 0.3f});
     // Collectibles.
     const char* kinds[] = {"water", "poison", "oil"};
-    Color tints[] = {water, poison, oil};
+    Color kindTints[] = {water, poison, oil};
     for (int k = 0; k < 3; ++k)
         for (int level = 1; level <= 4; ++level)
             for (int style = 0; style < 3; ++style) {
                 std::string name = std::string(kinds[k]) + "_" + std::to_string(level) + "_" +
                                    std::to_string(style);
                 put(name.c_str(), 290 + level * 14 + (k % 2) * 6, 360 + k * 50 + style * 14,
-                    tints[k]);
+                    kindTints[k]);
             }
     for (int level = 1; level <= 6; ++level)
         put(("mineral_" + std::to_string(level)).c_str(), 40 + level * 22, 600 + (level % 2) * 6);
@@ -352,6 +375,7 @@ void BuildGallery(app::AppContext& ctx) {
                 (pages > 1 ? "  (--gallery-page N)" : ""),
             kMargin, kMargin, kDim);
     if (page == 1) FontSpecimen(scene, kMargin + 14);
+    Tints tints = Tints::Load(ctx.contentDir);
 
     for (const Placed& p : placed) {
         if (p.page != page) continue;
@@ -364,8 +388,8 @@ void BuildGallery(app::AppContext& ctx) {
                 x = p.x;
                 y += rowH + kFrameGap;
             }
-            // Frames stand on a common bottom line, as they play.
-            AddSprite(scene, s, x, y + rowH - s->height);
+            // Frames stand on a common bottom line, as they play; tinted as the game tints them.
+            AddSprite(scene, s, x, y + rowH - s->height)->color = tints.For(s->name);
             x += s->width + kFrameGap;
         }
         AddText(scene, item.label, p.x, p.y + item.artH + kLabelGap, kLabel);
