@@ -195,6 +195,8 @@ class Decoder {
         : in_(in), limits_(limits), g_(g) {}
 
     void Run() {
+        // A record takes at least five bytes; the table never rehashes for a real save.
+        g_.objects.reserve(in_.size() / 16);
         ReadHeader();
         for (;;) {
             std::size_t at = pos_;

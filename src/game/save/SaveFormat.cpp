@@ -139,12 +139,15 @@ struct Key {
     const void* ptr;        // the object (none for the shared empty arrays)
     std::string_view text;  // strings are one object per value
 
-    bool operator<(const Key& o) const {
-        if (kind != o.kind) return kind < o.kind;
-        if (ptr != o.ptr) return std::less<const void*>()(ptr, o.ptr);
-        return text < o.text;
-    }
     bool operator==(const Key& o) const { return kind == o.kind && ptr == o.ptr && text == o.text; }
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::size_t h = std::hash<std::string_view>()(k.text);
+        h ^= std::hash<const void*>()(k.ptr) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h ^ static_cast<std::size_t>(k.kind);
+    }
 };
 
 // The capacity a list reaches when filled by Add from empty: 0, then 4, doubling.
@@ -158,6 +161,7 @@ std::int32_t AddCapacity(std::size_t count) {
 class GraphWriter {
   public:
     std::vector<std::uint8_t> Write(Kind rootKind, const void* root) {
+        out_.bytes.reserve(16 * 1024);
         out_.Header(1);
         Pending first{rootKind, root, Lookup({rootKind, root, {}}).first};
         WriteObject(first);
@@ -326,7 +330,7 @@ class GraphWriter {
 
     ByteWriter out_;
     std::deque<Pending> queue_;
-    std::map<Key, std::int32_t> ids_;
+    std::unordered_map<Key, std::int32_t, KeyHash> ids_;
     std::map<const ClassLayout*, std::int32_t> metadata_;
     std::int32_t counter_ = 0;
     Key previous_{Kind::Root, nullptr, {}};
