@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/audio/OfflineAudio.hpp"
 #include "platform/audio/AudioDevice.hpp"
 
@@ -41,6 +42,33 @@ TEST(AudioDevice, TheCallbackPlaysTheMixerAndPauseHoldsIt) {
     EXPECT_TRUE(WaitFor([&] { return !mixer.IsPlaying(held); }, 10.0));
     platform::AudioDevice::Close();
     EXPECT_FALSE(platform::AudioDevice::isOpen());
+}
+
+// The game's start: the device plays while the workers are still rendering the loop it was
+// asked to play; the loop waits at its start, then plays once its frames are there.
+TEST(AudioDevice, ALoopStartedWhileItRendersPlaysOnceReady) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioMixer mixer;
+    ASSERT_TRUE(Audio::Load(PELKIRA_CONTENT_DIR));
+    if (!platform::AudioDevice::Open(mixer)) {
+        Audio::Unload();
+        GTEST_SKIP() << "no audio driver (see the log)";
+    }
+    const AudioClip* above = Audio::Clip("above");
+    ASSERT_TRUE(above);
+    VoiceParams p;
+    p.loop = true;
+    p.group = mixer.FindGroup("Music");
+    VoiceId id = mixer.Play(above, p);
+    ASSERT_NE(id, 0u);
+    if (!above->ready()) {
+        EXPECT_FLOAT_EQ(mixer.VoiceTime(id), 0.f);
+    }
+    Audio::WaitForMusic();
+    EXPECT_TRUE(WaitFor([&] { return mixer.VoiceTime(id) > 0.05f; }, 10.0));
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    platform::AudioDevice::Close();
+    Audio::Unload();
 }
 
 TEST(OfflineAudio, AdvancesByGameTimeCarryingFractions) {
