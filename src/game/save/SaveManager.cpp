@@ -5,14 +5,16 @@
 #include <unordered_set>
 
 #include "engine/log/Log.hpp"
+#include "engine/storage/Storage.hpp"
 #include "game/save/SaveFormat.hpp"
 
 namespace pk {
 
 namespace {
 
-std::string& DataFolderStorage() {
-    static std::string folder = ".";
+// Set by SetDataFolder; empty means the platform's per-user folder (engine/storage).
+std::string& DataFolderOverride() {
+    static std::string folder;
     return folder;
 }
 
@@ -44,11 +46,13 @@ std::string Describe(const char* missing[], int count) {
 }  // namespace
 
 void SaveManager::SetDataFolder(std::string folder) {
-    DataFolderStorage() = std::move(folder);
+    DataFolderOverride() = std::move(folder);
 }
 
-const std::string& SaveManager::DataFolder() {
-    return DataFolderStorage();
+std::string SaveManager::DataFolder() {
+    std::string folder = DataFolderOverride().empty() ? Storage::dataPath() : DataFolderOverride();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder.empty() ? std::string(".") : folder;
 }
 
 void SaveManager::Awake() {

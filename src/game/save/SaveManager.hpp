@@ -16,9 +16,11 @@ class SaveManager : public Component {
   public:
     static constexpr std::string_view savefileExtension = ".pelkira";
 
-    // The platform's per-user data folder, set once at start-up before the scene is built.
+    // The folder of the save: the platform's per-user data folder (Storage::dataPath(), set by
+    // the platform at start-up), unless a folder is set here (tests, tools). Read when the
+    // component wakes.
     static void SetDataFolder(std::string folder);
-    static const std::string& DataFolder();
+    static std::string DataFolder();
 
     std::string savefileName = "pelkira";  // authored
 

@@ -9,6 +9,7 @@
 #include "SaveTestUtil.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/storage/Storage.hpp"
 #include "game/save/SaveFormat.hpp"
 #include "game/save/SaveManager.hpp"
 
@@ -131,6 +132,15 @@ TEST_F(SaveManagerTest, TheFileLivesInTheDataFolderUnderItsAuthoredName) {
     FakeGame g;
     EXPECT_TRUE(Connected(g).Save());
     EXPECT_TRUE(manager->HasSaveFile());
+}
+
+TEST_F(SaveManagerTest, WithoutAFolderOfItsOwnTheSaveLivesInThePlatformsDataFolder) {
+    SaveManager::SetDataFolder("");
+    const std::string before = Storage::dataPath();
+    ASSERT_TRUE(Storage::SetDataPath(folder.string()));
+    SaveManager* fromPlatform = scene.CreateObject("GM2")->AddComponent<SaveManager>();
+    EXPECT_EQ(fromPlatform->savefilePath(), folder.string() + "/pelkira.pelkira");
+    Storage::SetDataPath(before);
 }
 
 TEST_F(SaveManagerTest, SaveWritesTheLiveStateAndLoadRestoresItInTheDesignedOrder) {
