@@ -130,9 +130,17 @@ TEST_F(ArtContent, RootColoursStandOutAgainstEverySoil) {
         parser.load(std::string(PELKIRA_CONTENT_DIR) + "/sprites/root-look.json").get(doc));
     simdjson::dom::object colors;
     ASSERT_FALSE(doc["colors"].get(colors));
-    simdjson::dom::array width;
-    ASSERT_FALSE(doc["widthCurve"].get(width));
-    EXPECT_GE(width.size(), 2u);
+    // The width profiles it names are curves the game has.
+    simdjson::dom::parser curveParser;
+    simdjson::dom::element curves;
+    ASSERT_FALSE(curveParser.load(std::string(PELKIRA_CONTENT_DIR) + "/curves.json").get(curves));
+    simdjson::dom::object widths;
+    ASSERT_FALSE(doc["widthCurves"].get(widths));
+    for (auto [kind, name] : widths) {
+        std::string_view curve;
+        ASSERT_FALSE(name.get(curve)) << kind;
+        EXPECT_FALSE(curves["curves"][curve].error()) << kind << " names a missing curve " << curve;
+    }
 
     std::map<std::string, double> soils;
     for (const char* soil : {"topsoil", "loam", "clay", "rock"}) {
