@@ -24,14 +24,13 @@ float SeamRatio(const pk::AudioClip& c) {
     std::int64_t n = c.frames();
     int ch = c.channels();
     if (n < 2) return 0.f;
-    const float* d = c.data();
     double steps = 0.0;
     for (std::int64_t i = 1; i < n; ++i)
-        for (int k = 0; k < ch; ++k) steps += std::fabs(d[i * ch + k] - d[(i - 1) * ch + k]);
+        for (int k = 0; k < ch; ++k) steps += std::fabs(c.Sample(i, k) - c.Sample(i - 1, k));
     double mean = steps / double((n - 1) * ch);
     double seam = 0.0;
     for (int k = 0; k < ch; ++k)
-        seam = std::max(seam, double(std::fabs(d[k] - d[(n - 1) * ch + k])));
+        seam = std::max(seam, double(std::fabs(c.Sample(0, k) - c.Sample(n - 1, k))));
     return mean > 0.0 ? float(seam / mean) : 0.f;
 }
 

@@ -90,7 +90,8 @@ struct MusicJob {
 bool AddMusic(const fs::path& file, std::vector<MusicJob>& jobs, std::string* error) {
     auto score = std::make_shared<MusicScore>();
     if (!LoadScore(file, *score, error)) return false;
-    auto clip = AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score));
+    auto clip = AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score),
+                                   score->loop ? SampleFormat::Int16 : SampleFormat::Float);
     if (!AddClip(clip, file, error)) return false;
     jobs.push_back({std::move(score), std::move(clip)});
     return true;
@@ -160,8 +161,10 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
                 const MusicJob& job = (*queue)[i];
                 std::vector<float> pcm = RenderMusic(*job.score, &r.cancel);
                 if (r.cancel) return;
-                std::size_t n = std::min(pcm.size(), std::size_t(job.clip->frames() * 2));
-                std::copy_n(pcm.begin(), n, job.clip->samples());
+                // A jingle trimmed shorter than its reserved length ends in silence.
+                if (std::int64_t(pcm.size()) < job.clip->frames() * 2)
+                    pcm.resize(std::size_t(job.clip->frames() * 2), 0.f);
+                job.clip->Write(pcm.data(), job.clip->frames());
                 job.clip->MarkReady(job.clip->frames());
             }
         });

@@ -14,6 +14,11 @@ namespace pk {
 // Long clips (the music loops) may be filled in by a worker after start-up: `readyFrames` grows
 // from 0 to `frames` and the mixer never reads past it, so a loop that is still being rendered
 // starts a moment late instead of playing garbage.
+// Samples are floats, or 16-bit integers for the long music loops (half the memory: a minute of
+// stereo music is 11 MB instead of 23, and 16 bits is far below what the ear hears under music
+// played at -20 dBFS).
+enum class SampleFormat { Float, Int16 };
+
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
   public:
     static constexpr int kSampleRate = 48000;
@@ -24,8 +29,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    // A clip whose frames arrive later through samples() and MarkReady(); starts silent.
-    static std::shared_ptr<AudioClip> Reserve(std::string name, int channels, std::int64_t frames);
+    // A clip whose frames arrive later through samples() (or samples16()) and MarkReady().
+    static std::shared_ptr<AudioClip> Reserve(std::string name, int channels, std::int64_t frames,
+                                              SampleFormat format = SampleFormat::Float);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
@@ -35,9 +41,20 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     std::int64_t readyFrames() const { return ready_.load(std::memory_order_acquire); }
     bool ready() const { return readyFrames() >= frames_; }
 
+    SampleFormat format() const { return format_; }
+    // Interleaved samples: data() of a float clip, data16() of a 16-bit one (the other is none).
     const float* data() const { return data_; }
+    const std::int16_t* data16() const { return data16_; }
+    // One sample of a ready frame, whatever the format.
+    float Sample(std::int64_t frame, int channel) const {
+        std::int64_t i = frame * channels_ + channel;
+        return data_ ? data_[i] : float(data16_[i]) * (1.f / 32768.f);
+    }
     // For the producer of a reserved clip: write frames below n, then MarkReady(n).
     float* samples() { return data_; }
+    std::int16_t* samples16() { return data16_; }
+    // Writes float frames into a reserved clip of either format (clamped for 16 bits).
+    void Write(const float* interleaved, std::int64_t frames);
     void MarkReady(std::int64_t n) { ready_.store(n, std::memory_order_release); }
 
     // Peak and root-mean-square level over the ready frames, for level checks.
@@ -50,8 +67,11 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     int sampleRate_ = kSampleRate;
     std::int64_t frames_ = 0;
     std::vector<float> samples_;
+    SampleFormat format_ = SampleFormat::Float;
     std::unique_ptr<float[]> reserved_;  // a reserved clip's frames, left unwritten until rendered
+    std::unique_ptr<std::int16_t[]> reserved16_;
     float* data_ = nullptr;
+    std::int16_t* data16_ = nullptr;
     std::atomic<std::int64_t> ready_{0};
 };
 

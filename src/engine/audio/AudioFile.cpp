@@ -231,10 +231,10 @@ bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error
     tag("data");
     put(dataBytes, 4);
     std::vector<std::uint8_t> body(dataBytes);
-    const float* s = clip.data();
     for (std::int64_t i = 0; i < frames * ch; ++i) {
+        float x = clip.Sample(i / ch, int(i % ch));
         // The same scale as the reader's, so a file written and read back keeps its samples.
-        long q = std::lrint(double(std::isfinite(s[i]) ? s[i] : 0.f) * 32768.0);
+        long q = std::lrint(double(std::isfinite(x) ? x : 0.f) * 32768.0);
         auto v = std::uint16_t(std::int16_t(std::clamp(q, -32768L, 32767L)));
         body[std::size_t(2 * i)] = std::uint8_t(v);
         body[std::size_t(2 * i + 1)] = std::uint8_t(v >> 8);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace pk {
 
@@ -214,8 +215,6 @@ void AudioMixer::MixVoice(Voice& v, float* out, float* send, int frames) {
     const AudioClip& clip = *v.clip;
     const std::int64_t total = clip.frames();
     const std::int64_t ready = clip.readyFrames();
-    const int ch = clip.channels();
-    const float* data = clip.data();
     const bool audible = Audible(v.params.pitch);
     const double step = audible ? double(v.params.pitch) * clip.frequency() / kSampleRate : 0.0;
 
@@ -245,6 +244,20 @@ void AudioMixer::MixVoice(Voice& v, float* out, float* send, int frames) {
         return;
     }
 
+    if (clip.format() == SampleFormat::Int16)
+        MixFrames(v, clip.data16(), out, send, frames, step, g0, dg, s0, ds);
+    else
+        MixFrames(v, clip.data(), out, send, frames, step, g0, dg, s0, ds);
+}
+
+template <class Sample>
+void AudioMixer::MixFrames(Voice& v, const Sample* data, float* out, float* send, int frames,
+                           double step, float g0, float dg, float s0, float ds) {
+    const AudioClip& clip = *v.clip;
+    const std::int64_t total = clip.frames();
+    const std::int64_t ready = clip.readyFrames();
+    const int ch = clip.channels();
+    constexpr float scale = std::is_same_v<Sample, float> ? 1.f : 1.f / 32768.f;
     for (int i = 0; i < frames; ++i) {
         if (v.position >= double(ready)) {
             if (ready < total) return;  // the rest is not rendered yet: hold here
@@ -263,13 +276,14 @@ void AudioMixer::MixVoice(Voice& v, float* out, float* send, int frames) {
             i1 = i0;
         float l, r;
         if (ch == 1) {
-            float a = data[i0], b = data[i1];
+            float a = float(data[i0]) * scale, b = float(data[i1]) * scale;
             l = r = a + (b - a) * frac;
         } else {
-            const float* a = data + i0 * ch;
-            const float* b = data + i1 * ch;
-            l = a[0] + (b[0] - a[0]) * frac;
-            r = a[1] + (b[1] - a[1]) * frac;
+            const Sample* a = data + i0 * ch;
+            const Sample* b = data + i1 * ch;
+            float al = float(a[0]) * scale, ar = float(a[1]) * scale;
+            l = al + (float(b[0]) * scale - al) * frac;
+            r = ar + (float(b[1]) * scale - ar) * frac;
         }
         float g = g0 + dg * float(i);
         out[2 * i] += l * g;

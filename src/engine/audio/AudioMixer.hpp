@@ -139,6 +139,9 @@ class AudioMixer {
     const Voice* Find(VoiceId id) const;
     int CountActive() const;
     void MixVoice(Voice& v, float* out, float* send, int frames);
+    template <class Sample>
+    void MixFrames(Voice& v, const Sample* data, float* out, float* send, int frames, double step,
+                   float g0, float dg, float s0, float ds);
     void RenderChunk(float* out, int frames);
 
     mutable std::mutex mutex_;

@@ -62,13 +62,13 @@ TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
         EXPECT_LE(Db(clip->Peak()), -3.f + 0.01f) << loop;
         EXPECT_NEAR(Db(clip->Rms()), -20.5f, 1.5f) << loop;  // the three sit level with each other
         // The seam (last frame to first) is no larger than the biggest step inside the loop.
-        const float* d = clip->data();
         const std::int64_t n = clip->frames();
-        float maxStep = 0.f;
-        for (std::int64_t i = 1; i < n; ++i)
-            maxStep = std::max(maxStep, std::fabs(d[2 * i] - d[2 * i - 2]));
-        EXPECT_LE(std::fabs(d[0] - d[2 * (n - 1)]), maxStep) << loop;
-        EXPECT_LE(std::fabs(d[1] - d[2 * (n - 1) + 1]), maxStep) << loop;
+        for (int c = 0; c < 2; ++c) {
+            float maxStep = 0.f;
+            for (std::int64_t i = 1; i < n; ++i)
+                maxStep = std::max(maxStep, std::fabs(clip->Sample(i, c) - clip->Sample(i - 1, c)));
+            EXPECT_LE(std::fabs(clip->Sample(0, c) - clip->Sample(n - 1, c)), maxStep) << loop;
+        }
     }
     Audio::Unload();
     EXPECT_EQ(Audio::Clip("above"), nullptr);

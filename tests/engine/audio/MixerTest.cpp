@@ -295,6 +295,30 @@ TEST(AudioMixer, AClipStillBeingRenderedStartsWhenItsFramesArrive) {
     EXPECT_TRUE(m.IsPlaying(id));
 }
 
+// The music loops are kept in 16 bits: they mix exactly like float clips of the same values.
+TEST(AudioMixer, SixteenBitClipsMixLikeFloatOnes) {
+    const int n = 3000;
+    std::vector<float> stereo(2 * n);
+    for (int i = 0; i < 2 * n; ++i) stereo[std::size_t(i)] = 0.4f * std::sin(float(i) * 0.01f);
+    auto wide = AudioClip::Reserve("wide", 2, n, SampleFormat::Float);
+    auto narrow = AudioClip::Reserve("narrow", 2, n, SampleFormat::Int16);
+    wide->Write(stereo.data(), n);
+    narrow->Write(stereo.data(), n);
+    wide->MarkReady(n);
+    narrow->MarkReady(n);
+    EXPECT_EQ(narrow->data(), nullptr);
+    EXPECT_NEAR(narrow->Sample(10, 1), stereo[21], 1.f / 32768.f);
+    EXPECT_NEAR(narrow->Peak(), wide->Peak(), 1e-4f);
+    VoiceParams p;
+    p.pitch = 1.37f;
+    p.loop = true;
+    AudioMixer a, b;
+    a.Play(wide.get(), p);
+    b.Play(narrow.get(), p);
+    auto outA = Render(a, 2 * n), outB = Render(b, 2 * n);
+    for (std::size_t i = 0; i < outA.size(); ++i) ASSERT_NEAR(outA[i], outB[i], 2e-4f) << i;
+}
+
 TEST(AudioMixer, AVoiceKeepsASharedClipAlive) {
     AudioMixer m;
     auto clip = Constant(kBuf * 4, 0.5f);
