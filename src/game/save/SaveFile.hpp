@@ -11,8 +11,10 @@
 
 namespace pk::savefile {
 
-// No save comes near this; a larger file is not read into memory at all.
-inline constexpr std::size_t kMaxFileBytes = 16u << 20;
+// A save of 60 level slots is about 15 KB; a larger file than this is not read at all. Decoding
+// takes at most about 50 times a file's size in memory (a file made only of tiny records), so
+// this also bounds what a hostile file can cost.
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 std::string TempPathFor(const std::string& path);    // path + ".tmp", in the same folder
 std::string BackupPathFor(const std::string& path);  // path + ".bak": the save before the last

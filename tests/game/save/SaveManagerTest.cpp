@@ -193,6 +193,13 @@ TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
          [](SaveManagerTest& t) { std::ofstream(t.manager->savefilePath()) << "not a save"; },
          {},
          "is not a valid save"},
+        {"a file far too large for a save",
+         [](SaveManagerTest& t) {
+             std::ofstream(t.manager->savefilePath(), std::ios::binary)
+                 << std::string(savefile::kMaxFileBytes + 1, '\0');
+         },
+         {},
+         "far more than a save"},
         {"a skill listed twice",
          [](SaveManagerTest& t) {
              SaveData d = test::MidGame();
