@@ -143,6 +143,12 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     GameObject* avatarObj = scene.CreateObject("Avatar");
     avatarObj->transform().localPosition = {0.f, 0.1f, 0.f};
     player->avatar = avatarObj->AddComponent<Avatar>();
+    // The avatar shows the species' first idle frame, standing on the ground line.
+    if (const auto* idle = Assets::Animation(tree->idleAnim.animation); idle && !idle->empty()) {
+        auto* look = avatarObj->AddComponent<SpriteRenderer>();
+        look->sprite = idle->front();
+        look->sortingOrder = 50;
+    }
     player->currentTree = tree;
     gm->player = player;
 
