@@ -72,11 +72,16 @@ TEST(ContentLoad, RealContentLoads) {
 }
 
 struct BadCase {
+    const char* name;  // the case's name in test output
     const char* file;
     const char* from;
     const char* to;
     const char* expected;  // the message must name the file and this field
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContentLoadBad : public ::testing::TestWithParam<BadCase> {};
 
@@ -98,28 +103,33 @@ TEST_P(ContentLoadBad, FailsNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentLoadBad,
     ::testing::Values(
-        BadCase{"records/trees.json", "\"pivotRootTemplate\": \"main_root\"",
+        BadCase{"TreeRoot", "records/trees.json", "\"pivotRootTemplate\": \"main_root\"",
                 "\"pivotRootTemplate\": \"giant_root\"", "trees[0].pivotRootTemplate"},
-        BadCase{"records/buildings.json", "\"waterCapacity\"", "\"waterCapasity\"",
+        BadCase{"BuildingSkill", "records/buildings.json", "\"waterCapacity\"", "\"waterCapasity\"",
                 "buildings[0].skills"},
-        BadCase{"records/buildings.json", "\"upgrade\": 1", "\"upgrade\": 5",
+        BadCase{"BuildingUpgrade", "records/buildings.json", "\"upgrade\": 1", "\"upgrade\": 5",
                 "buildings[0].upgrade"},
-        BadCase{"records/zones.json", "\"meadow_hard\"", "\"meadow_harder\"",
+        BadCase{"ZoneLevel", "records/zones.json", "\"meadow_hard\"", "\"meadow_harder\"",
                 "zones[0].hardLevels"},
-        BadCase{"roots/roots.json", "\"subrootTemplate\": \"sub_root\"",
+        BadCase{"RootSubroot", "roots/roots.json", "\"subrootTemplate\": \"sub_root\"",
                 "\"subrootTemplate\": \"sub_rot\"", "roots[0].subrootTemplate"},
-        BadCase{"roots/roots.json", "\"widthCurve\": \"rootWidth\"",
+        BadCase{"RootCurve", "roots/roots.json", "\"widthCurve\": \"rootWidth\"",
                 "\"widthCurve\": \"rootWidht\"", "roots[0].widthCurve"},
-        BadCase{"records/breakables.json", "\"rewardTemplate\": \"breakable_reward\"",
-                "\"rewardTemplate\": \"chest\"", "breakableItems[0].rewardTemplate"},
-        BadCase{"records/upgrades.json", "\"id\": \"wormSize\",", "", "upgrades[0].id"},
-        BadCase{"records/trees.json", "\"id\": \"oak\"", "\"idd\": \"oak\"", "trees[0].idd"},
-        BadCase{"records/buildings.json", "\"type\": \"TreePlanted\"", "\"type\": \"Planted\"",
-                "buildings[0].mission.type"},
-        BadCase{"records/soilTypes.json", "\"mineralLevel\": 0", "\"mineralLevel\": \"zero\"",
-                "soilTypes[0].mineralLevel"},
-        BadCase{"palette.json", "\"green\": \"#82b846\"", "\"green\": \"#82b84\"", "palette.green"},
-        BadCase{"records/levels.json", "{", "{,", "not valid JSON"}));
+        BadCase{"RewardTemplate", "records/breakables.json",
+                "\"rewardTemplate\": \"breakable_reward\"", "\"rewardTemplate\": \"chest\"",
+                "breakableItems[0].rewardTemplate"},
+        BadCase{"MissingId", "records/upgrades.json", "\"id\": \"wormSize\",", "",
+                "upgrades[0].id"},
+        BadCase{"UnknownField", "records/trees.json", "\"id\": \"oak\"", "\"idd\": \"oak\"",
+                "trees[0].idd"},
+        BadCase{"ObjectiveType", "records/buildings.json", "\"type\": \"TreePlanted\"",
+                "\"type\": \"Planted\"", "buildings[0].mission.type"},
+        BadCase{"WrongType", "records/soilTypes.json", "\"mineralLevel\": 0",
+                "\"mineralLevel\": \"zero\"", "soilTypes[0].mineralLevel"},
+        BadCase{"BadColour", "palette.json", "\"green\": \"#82b846\"", "\"green\": \"#82b84\"",
+                "palette.green"},
+        BadCase{"BadJson", "records/levels.json", "{", "{,", "not valid JSON"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(ContentLoad, RootWidthCurveMayBeWrittenInPlace) {
     ContentCopy copy;
