@@ -164,6 +164,8 @@ float Single(element e, const std::string& path) {
     }
     double d;
     if (e.get_double().get(d)) Fail(path + " must be a number");
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        Fail(path + " is out of the Single range (write \"Infinity\" for an infinity)");
     return static_cast<float>(d);
 }
 

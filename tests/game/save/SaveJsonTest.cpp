@@ -82,6 +82,8 @@ TEST(SaveJson, BadJsonIsRefusedWithTheKeyNamed) {
         {edit("\"money\": 12345", "\"money\": 1.5"), "save.money must be a whole number"},
         {edit("\"allTimeScore\": 20000.75", "\"allTimeScore\": \"lots\""),
          "save.allTimeScore must be a number"},
+        {edit("\"allTimeScore\": 20000.75", "\"allTimeScore\": 1e39"),
+         "save.allTimeScore is out of the Single range"},
         {edit("[\"oak\", \"birch\"", "[\"oak\", 7"), "save.trees[1] must be a string"},
         {edit("\"unlocked\": true", "\"unlocked\": 1"),
          "save.zoneData.levelSlotDatas[0].unlocked must be true or false"},
