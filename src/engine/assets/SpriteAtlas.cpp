@@ -115,6 +115,18 @@ bool SpriteAtlas::LoadFromJson(const std::string& json,
         sprite->width = static_cast<int>(w);
         sprite->height = static_cast<int>(h);
         sprite->pivot = {static_cast<float>(px), static_cast<float>(py)};
+        simdjson::dom::array border;
+        if (!s["border"].get(border)) {
+            int64_t v[4] = {0, 0, 0, 0};
+            std::size_t n = 0;
+            for (simdjson::dom::element e : border)
+                if (n < 4 && !e.get(v[n])) ++n;
+            if (n != 4 || border.size() != 4 || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0 ||
+                v[0] + v[2] > w || v[1] + v[3] > h)
+                return fail("sprite " + key + ": border must be four margins within the sprite");
+            sprite->border = {static_cast<int>(v[0]), static_cast<int>(v[1]),
+                              static_cast<int>(v[2]), static_cast<int>(v[3])};
+        }
         sprites_.emplace(key, std::move(sprite));
         spriteOrder_.push_back(key);
     }

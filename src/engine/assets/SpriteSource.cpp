@@ -125,6 +125,13 @@ bool ParseSpriteSource(const std::string& text, const std::string& fileName,
     int lineNo = 0;
     auto where = [&](int line) { return fileName + ":" + std::to_string(line) + ": "; };
 
+    auto borderFits = [&](const SpriteSource& s) {
+        const SpriteBorder& b = s.border;
+        if (b.left + b.right <= s.image.width && b.bottom + b.top <= s.image.height) return true;
+        error = where(s.line) + "the border of " + s.name + " is wider than the sprite";
+        return false;
+    };
+
     auto finish = [&]() -> bool {
         if (!open) return true;
         open = false;
@@ -153,18 +160,33 @@ bool ParseSpriteSource(const std::string& text, const std::string& fileName,
             }
         }
         rows.clear();
+        if (!borderFits(pending)) return false;
         into.sprites.push_back(std::move(pending));
         pending = SpriteSource{};
         return true;
     };
 
+    // The rest of a sprite's header: [pivotX pivotY] [border L B R T].
     auto readPivot = [&](const std::vector<std::string_view>& w, std::size_t at,
                          SpriteSource& s) -> bool {
-        if (w.size() == at) return true;
-        if (w.size() == at + 2 && ParseFloat(w[at], s.pivot.x) && ParseFloat(w[at + 1], s.pivot.y))
-            return true;
-        error = where(lineNo) + "pivot must be two numbers";
-        return false;
+        if (at < w.size() && w[at] != "border") {
+            if (at + 1 >= w.size() || !ParseFloat(w[at], s.pivot.x) ||
+                !ParseFloat(w[at + 1], s.pivot.y)) {
+                error = where(lineNo) + "pivot must be two numbers";
+                return false;
+            }
+            at += 2;
+        }
+        if (at == w.size()) return true;
+        int* sides[] = {&s.border.left, &s.border.bottom, &s.border.right, &s.border.top};
+        bool ok = w[at] == "border" && w.size() == at + 5;
+        for (int i = 0; ok && i < 4; ++i) {
+            std::string_view v = w[at + 1 + i];
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), *sides[i]);
+            ok = ec == std::errc{} && p == v.data() + v.size() && *sides[i] >= 0;
+        }
+        if (!ok) error = where(lineNo) + "expected 'border LEFT BOTTOM RIGHT TOP' in pixels";
+        return ok;
     };
 
     std::size_t pos = 0;
@@ -205,6 +227,7 @@ bool ParseSpriteSource(const std::string& text, const std::string& fileName,
                 error = where(lineNo) + LastImageError();
                 return false;
             }
+            if (!borderFits(pending)) return false;
             into.sprites.push_back(std::move(pending));
             pending = SpriteSource{};
         } else if (w[0] == "animation") {
@@ -366,7 +389,11 @@ bool PackAtlas(const SpriteSourceSet& set, int pageSize, std::vector<Image>& pag
         out << "    {\"name\": \"" << s.name << "\", \"page\": " << placed[i].page
             << ", \"x\": " << placed[i].x << ", \"y\": " << placed[i].y
             << ", \"w\": " << s.image.width << ", \"h\": " << s.image.height
-            << ", \"px\": " << number << "}" << (i + 1 < set.sprites.size() ? "," : "") << "\n";
+            << ", \"px\": " << number;
+        if (s.border.any())
+            out << ", \"border\": [" << s.border.left << ", " << s.border.bottom << ", "
+                << s.border.right << ", " << s.border.top << "]";
+        out << "}" << (i + 1 < set.sprites.size() ? "," : "") << "\n";
     }
     out << "  ],\n  \"animations\": [\n";
     for (std::size_t i = 0; i < set.animations.size(); ++i) {

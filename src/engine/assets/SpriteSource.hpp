@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Image.hpp"
+#include "engine/assets/Sprite.hpp"
 #include "engine/math/Vec.hpp"
 
 namespace pk {
@@ -28,6 +29,7 @@ bool ParseArtPalette(const std::string& json, ArtPalette& out, std::string& erro
 struct SpriteSource {
     std::string name;
     Vec2 pivot{0.5f, 0.5f};
+    SpriteBorder border;
     Image image;
     std::string file;
     int line = 0;
@@ -47,8 +49,9 @@ struct SpriteSourceSet {
 };
 
 // Reads one .spr file's text into `into`. Format (see docs/art.md):
-//   sprite NAME [pivotX pivotY]   then rows of palette keys ('.' is clear) up to a blank line
-//   image NAME FILE.png [pivotX pivotY]   a PNG beside the .spr file
+//   sprite NAME [pivotX pivotY] [border L B R T]   then rows of palette keys ('.' is clear) up
+//                                                  to a blank line
+//   image NAME FILE.png [pivotX pivotY] [border L B R T]   a PNG beside the .spr file
 //   animation NAME FPS [FRAME ...]   without frames: NAME_0, NAME_1, ... as far as they go
 // Lines starting with ';' are notes. Frame lists are resolved by ResolveAnimations.
 bool ParseSpriteSource(const std::string& text, const std::string& fileName,

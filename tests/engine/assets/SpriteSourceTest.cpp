@@ -33,10 +33,14 @@ TEST(SpriteSource, ReadsSpritesPivotsAndFrameLists) {
         "k=k\n"
         "\n"
         "sprite walk_0\nk\n\nsprite walk_1\nk\n\n"
+        "sprite panel border 1 0 1 0\nkkk\n\n"
         "animation walk 8\n"
         "animation bounce 4 walk_1 walk_0 walk_1\n";
     ASSERT_TRUE(ParseSpriteSource(text, "a.spr", TwoColours(), set, error)) << error;
-    ASSERT_EQ(set.sprites.size(), 3u);
+    ASSERT_EQ(set.sprites.size(), 4u);
+    EXPECT_EQ(set.sprites[3].border.left, 1);
+    EXPECT_EQ(set.sprites[3].border.top, 0);
+    EXPECT_FLOAT_EQ(set.sprites[3].pivot.x, 0.5f);
     const SpriteSource& seed = set.sprites[0];
     EXPECT_EQ(seed.image.width, 3);
     EXPECT_EQ(seed.image.height, 2);
@@ -77,6 +81,8 @@ TEST(SpriteSource, NamesTheLineOfEveryFault) {
         {"sprite a\nkk\nk\n", "a.spr:3: row length"},
         {"sprite a\nkq\n", "a.spr:2: 'q' is not a palette key"},
         {"sprite a b\nk\n", "a.spr:1: pivot"},
+        {"sprite a border 1 1\nk\n", "a.spr:1: expected 'border"},
+        {"sprite a 0 0 border 2 0 1 0\nkk\n", "a.spr:1: the border of a is wider"},
         {"sprite a/b\nk\n", "a.spr:1: expected 'sprite NAME'"},
         {"animation a\n", "a.spr:1: expected 'animation NAME FPS"},
         {"frame a\n", "a.spr:1: unknown entry"},
@@ -130,6 +136,7 @@ TEST(SpriteSource, PackedAtlasHoldsEveryPixelWhereTheIndexSays) {
         for (int y = 0; y < h; ++y) text += std::string(w, (i + y) % 2 ? 'k' : '=') + "\n";
         text += "\n";
     }
+    text += "sprite framed border 2 1 2 1\nkkkkk\nkkkkk\n\n";
     text += "animation s 10 s3 s1\n";
     ASSERT_TRUE(ParseSpriteSource(text, "c.spr", TwoColours(), set, error)) << error;
     ASSERT_TRUE(ResolveAnimations(set).empty());
@@ -151,10 +158,16 @@ TEST(SpriteSource, PackedAtlasHoldsEveryPixelWhereTheIndexSays) {
                     << s.name << " " << x << "," << y;
     }
     ASSERT_EQ(atlas.Animation("s")->size(), 2u);
+    EXPECT_EQ(atlas.Find("framed")->border.right, 2);
+    EXPECT_EQ(atlas.Find("framed")->border.top, 1);
+    EXPECT_FALSE(atlas.Find("s0")->border.any());
     EXPECT_EQ((*atlas.Animation("s"))[0], atlas.Find("s3"));
 
     Image huge(40, 2);
-    set.sprites.push_back({"huge", {0.5f, 0.5f}, huge, "c.spr", 99});
+    SpriteSource big;
+    big.name = "huge";
+    big.image = huge;
+    set.sprites.push_back(big);
     EXPECT_FALSE(PackAtlas(set, 32, pages, json, error));
     EXPECT_NE(error.find("huge"), std::string::npos);
 }

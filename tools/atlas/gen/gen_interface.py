@@ -237,10 +237,10 @@ def fog_vignette(size=64):
 def main(out):
     f = SprFile("Interface kit")
     f.note("Panels: nine-slice with 8-pixel borders. Buttons: nine-slice with 6-pixel borders.")
-    f.sprite("ui_panel", panel(False))
-    f.sprite("ui_panel_dark", panel(True))
+    f.sprite("ui_panel", panel(False), border=(8, 8, 8, 8))
+    f.sprite("ui_panel_dark", panel(True), border=(8, 8, 8, 8))
     for state in ("normal", "pressed", "disabled"):
-        f.sprite("ui_button_" + state, button(state))
+        f.sprite("ui_button_" + state, button(state), border=(6, 6, 6, 6))
     f.sprite("ui_star_on", star(True))
     f.sprite("ui_star_off", star(False))
     f.sprite("ui_stick_ring", ring(48, 3))
