@@ -313,6 +313,35 @@ TEST(SaveReader, AcceptsAnyRecordOrderAndNumbering) {
     EXPECT_EQ(Read(full.Stream(reversed)), full.expected);
 }
 
+// A library may also stand in the middle of an object, right before a nested record that
+// names it.
+TEST(SaveReader, ALibraryMayStandBeforeANestedRecord) {
+    ClassLayout point;
+    point.name = "Point";
+    point.libraryId = 3;
+    point.memberNames = {"x"};
+    point.memberTypes = {Prim(PrimitiveType::Int32)};
+    ByteWriter w;
+    w.Header(1);
+    w.Record(RecordType::ArraySingleObject);
+    w.I32(1);
+    w.I32(2);
+    w.Library(3, "Geometry, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    w.ClassWithMembersAndTypes(-5, point);
+    w.I32(7);
+    w.ClassWithId(-6, -5);
+    w.I32(8);
+    w.MessageEnd();
+    Graph g;
+    std::string error;
+    ASSERT_TRUE(Decode(w.bytes, g, error)) << error;
+    EXPECT_EQ(g.libraries.at(3).rfind("Geometry", 0), 0u);
+    const Object& array = *g.root();
+    ASSERT_EQ(array.elements.size(), 2u);
+    EXPECT_TRUE(array.elements[0].inlineRecord);
+    EXPECT_EQ(g.Find(array.elements[1].ref)->Member("x")->asInt32(), 8);
+}
+
 TEST(SaveReader, IgnoresBytesAfterMessageEnd) {
     auto bytes = savefile::WriteSaveData(test::MidGame());
     bytes.insert(bytes.end(), {0x05, 0xFF, 0x00, 0x0B, 0x42});
