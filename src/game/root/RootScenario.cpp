@@ -5,7 +5,6 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Mathf.hpp"
-#include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Screen.hpp"
@@ -19,10 +18,9 @@
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/root/PlayerController.hpp"
-#include "game/root/PlayerControllerFollowMouse.hpp"
-#include "game/root/PlayerControllerVirtualJoystick.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
+#include "game/root/SteeringInputBuilder.hpp"
 #include "game/run/PlayerManager.hpp"
 
 namespace pk {
@@ -87,27 +85,6 @@ void Band(Scene& scene, const char* name, Vec2 min, Vec2 max, Color c, int order
     line->sortingOrder = order;
 }
 
-// The on-screen stick in the lower part of the screen, riding with the camera. Its area is the
-// whole lower half, so a press anywhere there brings the stick under the finger.
-void AddStick(Scene& scene, GameObject* camObj) {
-    GameObject* stickObj = scene.CreateObject("Joystick", camObj);
-    stickObj->transform().localPosition = {0.f, -1.6f, -camObj->transform().localPosition.z};
-    auto* area = stickObj->AddComponent<PolygonCollider>();
-    area->points = {{-1.5f, -0.9f}, {1.5f, -0.9f}, {1.5f, 1.2f}, {-1.5f, 1.2f}};
-    area->layer = 3;
-    auto* border = stickObj->AddComponent<SpriteRenderer>();
-    border->sprite = Assets::Sprite("ui_stick_ring");
-    border->sortingOrder = 120;
-    auto* knob = scene.CreateObject("Knob", stickObj)->AddComponent<SpriteRenderer>();
-    knob->sprite = Assets::Sprite("ui_stick_knob");
-    knob->sortingOrder = 121;
-    auto* stick = stickObj->AddComponent<PlayerControllerVirtualJoystick>();
-    stick->border = border;
-    stick->knob = knob;
-    stick->joystickRadius = 0.13f;
-    stick->runThreshold = 0.13f;
-}
-
 }  // namespace
 
 RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
@@ -152,17 +129,13 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     player->currentTree = tree;
     gm->player = player;
 
-    GameObject* inputObj = scene.CreateObject("Input");
-    auto* controller = inputObj->AddComponent<PlayerController>();
-    GameObject* followObj = scene.CreateObject("FollowMouse", inputObj);
-    followObj->AddComponent<PlayerControllerFollowMouse>();
-    controller->currentController = followObj;
-    auto* controlLine = scene.CreateObject("ControlLine", inputObj)->AddComponent<LineRenderer>();
-    controlLine->widthMultiplier = 0.01f;
-    controlLine->colorGradient.SetKeys({{gm->white, 1.f}}, {{0.6f, 0.f}, {0.6f, 1.f}});
-    controlLine->sortingOrder = 110;
-    controller->controlLine = controlLine;
-    player->controller = controller;
+    // The screen plane rides with the camera, as the interface does.
+    GameObject* screen = scene.CreateObject("Screen", camObj);
+    screen->transform().localPosition = {0.f, 0.f, -camObj->transform().localPosition.z};
+    SteeringInputOptions steering;
+    steering.stick = options.stick;
+    steering.controlLineColor = gm->white.WithAlpha(0.6f);
+    player->controller = BuildSteeringInput(scene, screen, steering).controller;
 
     auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
     // A cave a little below the surface: the root falls through it.
@@ -176,7 +149,6 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     Band(scene, "Cave", {-8.f, -2.4f}, {8.f, -1.8f}, Color(0.16f, 0.11f, 0.09f), -8);
 
     camObj->AddComponent<FollowTip>()->player = player;
-    if (options.stick) AddStick(scene, camObj);
 
     // Planted at once: the main root of the species, steered from the first hold.
     RootController* root = InstantiateRoot(*tree->pivotRootTemplate, playerObj);
