@@ -60,6 +60,9 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
         return nullptr;
     }
     if (!d->Init(error)) return nullptr;
+    const char* video = SDL_GetCurrentVideoDriver();
+    LogInfo("Window: " + std::string(video ? video : "?") + " video, " + d->rendererName_ +
+            " renderer, " + std::to_string(d->outputW_) + "x" + std::to_string(d->outputH_));
     return d;
 }
 
