@@ -41,7 +41,8 @@ struct TemplateRef {
     std::string name;
     const Template* tmpl = nullptr;
 
-    const Template* get() const { return tmpl; }
+    // The resolved template, or the one registered under `name` since (none when there is none).
+    const Template* get() const;
 };
 
 struct CurveRef {

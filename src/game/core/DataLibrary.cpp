@@ -8,7 +8,7 @@ namespace pk {
 
 const Template* DataLibrary::LevelTemplate(const std::string& id) const {
     for (auto& t : levelTemplates)
-        if (t.name == id) return t.tmpl ? t.tmpl : TemplateRegistry::Find(id);
+        if (t.name == id) return t.get();
     return nullptr;
 }
 

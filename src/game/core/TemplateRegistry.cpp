@@ -1,5 +1,7 @@
 #include "game/core/TemplateRegistry.hpp"
 
+#include "game/core/ContentRefs.hpp"
+
 namespace pk {
 
 namespace {
@@ -20,6 +22,10 @@ const Template* TemplateRegistry::Find(const std::string& name) {
 
 const std::map<std::string, Template>& TemplateRegistry::All() {
     return Registry();
+}
+
+const Template* TemplateRef::get() const {
+    return tmpl ? tmpl : (name.empty() ? nullptr : TemplateRegistry::Find(name));
 }
 
 void TemplateRegistry::Clear() {

@@ -33,7 +33,7 @@ namespace pk {
 
 namespace {
 
-// The music loops, by clip name, and the volumes they start at: the game opens above ground.
+// The music loops by clip name (content/music).
 constexpr const char* kMusicWorld = "above";
 constexpr const char* kMusicGround = "underground";
 constexpr const char* kMusicShop = "shop";

@@ -81,6 +81,12 @@ TEST(DataLibrary, LevelTemplateFindsRegisteredBuilderByListedName) {
     // Registered but not listed by the catalogue: not a level template.
     TemplateRegistry::Register("other_test", [](GameObject&) {});
     EXPECT_EQ(lib.LevelTemplate("other_test"), nullptr);
+    // A reference resolved before its builder registered finds it once it has.
+    TemplateRef late{"late_test", nullptr};
+    EXPECT_EQ(late.get(), nullptr);
+    TemplateRegistry::Register("late_test", [](GameObject&) {});
+    ASSERT_NE(late.get(), nullptr);
+    EXPECT_EQ(late.get()->name, "late_test");
 }
 
 TEST(ColorPaletteEffect, MapsEachPixelToNearestPaletteColour) {
