@@ -23,6 +23,7 @@ inline float Flush(float v) {
 
 Reverb::Reverb(int sampleRate) {
     double scale = double(sampleRate) / 44100.0;
+    lowCoef_ = float(1.0 - std::exp(-6.283185307 * 300.0 / sampleRate));
     for (int i = 0; i < 8; ++i) {
         combL_[i].buffer.assign(std::size_t(kCombTuning[i] * scale), 0.f);
         combR_[i].buffer.assign(std::size_t((kCombTuning[i] + kStereoSpread) * scale), 0.f);
@@ -31,7 +32,8 @@ Reverb::Reverb(int sampleRate) {
         allL_[i].buffer.assign(std::size_t(kAllpassTuning[i] * scale), 0.f);
         allR_[i].buffer.assign(std::size_t((kAllpassTuning[i] + kStereoSpread) * scale), 0.f);
     }
-    SetRoom(0.8f, 0.35f, 0.9f, 1.f);
+    // A cave: a long, fairly bright tail with about half the energy of the dry sound.
+    SetRoom(0.82f, 0.35f, 0.4f, 1.f);
 }
 
 void Reverb::SetRoom(float roomSize, float damping, float wet, float width) {
@@ -46,6 +48,7 @@ void Reverb::SetRoom(float roomSize, float damping, float wet, float width) {
 }
 
 void Reverb::Clear() {
+    lowState_ = 0.f;
     for (auto* bank : {&combL_, &combR_})
         for (auto& c : *bank) {
             std::fill(c.buffer.begin(), c.buffer.end(), 0.f);
@@ -71,7 +74,11 @@ void Reverb::Process(const float* monoIn, float* stereoOut, int frames) {
         return buf - in;
     };
     for (int f = 0; f < frames; ++f) {
-        float in = monoIn[f] * kInputGain;
+        // The room hears the send through a gentle high-pass: low notes would otherwise ring
+        // the combs' resonances into a boom louder than the sound itself.
+        float x = monoIn[f];
+        lowState_ += lowCoef_ * (x - lowState_);
+        float in = (x - lowState_) * kInputGain;
         float l = 0.f, r = 0.f;
         for (int i = 0; i < 8; ++i) {
             l += comb(combL_[std::size_t(i)], in);

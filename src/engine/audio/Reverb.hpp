@@ -35,6 +35,7 @@ class Reverb {
     float feedback_ = 0.84f;
     float damp_ = 0.2f;
     float wet1_ = 0.f, wet2_ = 0.f;
+    float lowCoef_ = 0.f, lowState_ = 0.f;  // the send's high-pass
 };
 
 }  // namespace pk
