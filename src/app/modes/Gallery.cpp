@@ -104,6 +104,12 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Very tall pieces (the sky) go last, so they do not leave a page's row half empty.
+    std::stable_partition(ordered.begin(), ordered.end(), [](const auto& entry) {
+        for (const Sprite* s : entry.second.sprites)
+            if (s->height > kPageH / 3) return false;
+        return true;
+    });
     for (auto& [place, item] : ordered) {
         int w = 0;
         for (const Sprite* s : item.sprites) {
