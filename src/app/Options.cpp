@@ -39,7 +39,7 @@ std::string UsageText() {
         "  --screenshot PATH    PNG of the screen after the last frame\n"
         "  --screenshot F:PATH  PNG after frame F (frames count from 1); may be repeated\n"
         "  --seed S             seed the random generator\n"
-        "  --fixed-dt           every frame lasts 1/90 s of game time (reproducible runs)\n"
+        "  --fixed-dt           every frame lasts 1/90 s of game time (always so headless)\n"
         "  --input FILE         scripted input, one event a line:\n"
         "                         FRAME down|move|up X Y   (X, Y fractions from the top left)\n"
         "                         FRAME key NAME           (Escape, Space, A, Alpha1, F1 ...)\n"

@@ -50,11 +50,13 @@ const app::SceneMode* ChosenMode(const app::AppModeArgs& args) {
     return nullptr;
 }
 
-void BuildDefaultScene(app::AppContext& ctx) {
+// False when the game's content failed to load (the log says which file and field).
+bool BuildDefaultScene(app::AppContext& ctx) {
 #ifdef PK_HAS_GAME_SCENE
-    BuildGameScene(ctx);
+    return BuildGameScene(ctx) != nullptr;
 #else
     app::BuildDemoScene(ctx);
+    return true;
 #endif
 }
 
@@ -70,7 +72,8 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
     } shutdown;
 
     if (o.seed) Random::InitState(*o.seed);
-    if (o.fixedDt) Time::SetFixedFrameTime(true, 1.f / 90.f);
+    // Headless runs are reproducible: every frame lasts 1/90 s of game time.
+    if (o.fixedDt || o.headless) Time::SetFixedFrameTime(true, 1.f / 90.f);
 
     // What the game reads by name: the slices the build baked, then the authored ones.
     TextResources::AddRoot(o.generatedDir + "/text");
@@ -118,8 +121,8 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
             if (mode->devOnly && !o.dev)
                 return Fail(mode->flag + " is only available in the development build (--dev)");
             mode->build(ctx);
-        } else {
-            BuildDefaultScene(ctx);
+        } else if (!BuildDefaultScene(ctx)) {
+            return Fail("the game's content failed to load; the log says where");
         }
         platform::RunOptions ro;
         ro.frames = o.frames;

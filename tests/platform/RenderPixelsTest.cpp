@@ -218,36 +218,40 @@ TEST_F(RenderPixels, ScreenConversionAgreesWithThePicture) {
     // Inside both the portrait and the landscape view around the camera.
     const Vec3 spots[] = {{3.42f, -1.17f, 0.f}, {2.f, -3.2f, 0.f}, {4.2f, -0.91f, 0.f}};
     const IntSize sizes[] = {{540, 960}, {601, 999}, {1000, 600}, {270, 480}, {1080, 1920}};
-    for (IntSize size : sizes) {
-        display->Resize(size.x, size.y);
-        for (Vec3 spot : spots) {
-            dot->transform().localPosition = spot;
-            Image img = Output();
-            // Find the dot.
-            int fx = -1, fy = -1;
-            for (int y = 0; y < img.height && fx < 0; ++y)
-                for (int x = 0; x < img.width; ++x)
-                    if (PixelAt(img, x, y).r == 255) {
-                        fx = x, fy = y;
-                        break;
-                    }
-            ASSERT_GE(fx, 0) << size.x << "x" << size.y << " spot " << spot.x << "," << spot.y;
-            // The dot's bottom-left corner is the sprite position; on screen (y up) that is
-            // the bottom-left of the found block.
-            int scale = static_cast<int>(display->letterbox().scale);
-            Vec2 expected = camera->WorldToScreenPoint(spot);
-            Vec2 foundBottomLeft{static_cast<float>(fx),
-                                 static_cast<float>(img.height - (fy + scale))};
-            EXPECT_NEAR(foundBottomLeft.x, expected.x, 0.51f) << size.x << "x" << size.y;
-            EXPECT_NEAR(foundBottomLeft.y, expected.y, 0.51f) << size.x << "x" << size.y;
-            // Back: the centre of that screen pixel lies inside the dot's world pixel.
-            Vec3 back = camera->ScreenToWorldPoint(foundBottomLeft + Vec2{0.5f, 0.5f});
-            EXPECT_GE(back.x, spot.x - 1e-4f);
-            EXPECT_LT(back.x, spot.x + 0.01f);
-            EXPECT_GE(back.y, spot.y - 1e-4f);
-            EXPECT_LT(back.y, spot.y + 0.01f);
+    // With and without a smoothing shift of less than an art pixel.
+    const Vec2 shifts[] = {{0.f, 0.f}, {0.004f, -0.0035f}};
+    for (IntSize size : sizes)
+        for (Vec2 shift : shifts) {
+            display->Resize(size.x, size.y);
+            camera->displayOffset = shift;
+            for (Vec3 spot : spots) {
+                dot->transform().localPosition = spot;
+                Image img = Output();
+                // Find the dot.
+                int fx = -1, fy = -1;
+                for (int y = 0; y < img.height && fx < 0; ++y)
+                    for (int x = 0; x < img.width; ++x)
+                        if (PixelAt(img, x, y).r == 255) {
+                            fx = x, fy = y;
+                            break;
+                        }
+                ASSERT_GE(fx, 0) << size.x << "x" << size.y << " spot " << spot.x << "," << spot.y;
+                // The dot's bottom-left corner is the sprite position; on screen (y up) that is
+                // the bottom-left of the found block.
+                int scale = static_cast<int>(display->letterbox().scale);
+                Vec2 expected = camera->WorldToScreenPoint(spot);
+                Vec2 foundBottomLeft{static_cast<float>(fx),
+                                     static_cast<float>(img.height - (fy + scale))};
+                EXPECT_NEAR(foundBottomLeft.x, expected.x, 0.51f) << size.x << "x" << size.y;
+                EXPECT_NEAR(foundBottomLeft.y, expected.y, 0.51f) << size.x << "x" << size.y;
+                // Back: the centre of that screen pixel lies inside the dot's world pixel.
+                Vec3 back = camera->ScreenToWorldPoint(foundBottomLeft + Vec2{0.5f, 0.5f});
+                EXPECT_GE(back.x, spot.x - 1e-4f);
+                EXPECT_LT(back.x, spot.x + 0.01f);
+                EXPECT_GE(back.y, spot.y - 1e-4f);
+                EXPECT_LT(back.y, spot.y + 0.01f);
+            }
         }
-    }
 }
 
 }  // namespace

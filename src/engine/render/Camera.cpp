@@ -57,13 +57,19 @@ Vec2 Camera::WorldToTargetPoint(Vec3 world) const {
             ref.y * 0.5f - (world.y - cam.y) * pixelsPerUnit};
 }
 
+Vec2 Camera::DisplayShift(const Letterbox& box) const {
+    return {std::round(displayOffset.x * pixelsPerUnit * box.scale),
+            std::round(-displayOffset.y * pixelsPerUnit * box.scale)};
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     IntSize ref = referenceResolution();
     Letterbox box = Letterbox::Fit(Screen::width(), Screen::height(), ref);
+    Vec2 shift = DisplayShift(box);
     // Screen y runs up from the bottom; the letterbox offset is from the top.
     float fromTop = Screen::height() - screen.y;
-    float tx = (screen.x - box.offsetX) / box.scale;
-    float ty = (fromTop - box.offsetY) / box.scale;
+    float tx = (screen.x - box.offsetX - shift.x) / box.scale;
+    float ty = (fromTop - box.offsetY - shift.y) / box.scale;
     Vec3 cam = gameObject() ? transform().position() : Vec3{};
     return {cam.x + (tx - ref.x * 0.5f) / pixelsPerUnit,
             cam.y + (ref.y * 0.5f - ty) / pixelsPerUnit, 0.f};
@@ -73,8 +79,9 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     IntSize ref = referenceResolution();
     Letterbox box = Letterbox::Fit(Screen::width(), Screen::height(), ref);
     Vec2 t = WorldToTargetPoint(world);
-    float sx = box.offsetX + t.x * box.scale;
-    float fromTop = box.offsetY + t.y * box.scale;
+    Vec2 shift = DisplayShift(box);
+    float sx = box.offsetX + shift.x + t.x * box.scale;
+    float fromTop = box.offsetY + shift.y + t.y * box.scale;
     return {sx, Screen::height() - fromTop};
 }
 

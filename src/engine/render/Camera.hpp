@@ -46,6 +46,13 @@ class Camera : public Component {
     Color backgroundColor = Color::Black();
     // The camera the screen is read through (pointer conversion); the first live one wins.
     bool isMain = true;
+    // Sub-pixel smoothing: the main camera's picture is shown shifted by this much (world units),
+    // in whole window pixels, so a view that moves by whole art pixels can still glide at
+    // higher window scales. Pointer conversion follows the shift.
+    Vec2 displayOffset;
+
+    // The shift of the shown picture in window pixels (x right, y down) for a letterbox.
+    Vec2 DisplayShift(const Letterbox& box) const;
 
     // The reference resolution for the screen's current orientation.
     IntSize referenceResolution() const;

@@ -3,6 +3,7 @@
 namespace pk {
 
 void DrawList::Clear() {
+    displayOffset = {};
     vertices.clear();
     indices.clear();
     commands.clear();

@@ -46,6 +46,8 @@ struct DrawPass {
 struct DrawList {
     int targetWidth = 0;
     int targetHeight = 0;
+    // The main camera's smoothing shift, in target pixels (x right, y down).
+    Vec2 displayOffset;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
     std::vector<DrawCommand> commands;

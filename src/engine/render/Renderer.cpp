@@ -71,6 +71,9 @@ void RenderScene(const Scene& scene, DrawList& out) {
     IntSize ref = main ? main->referenceResolution() : IntSize{270, 480};
     out.targetWidth = ref.x;
     out.targetHeight = ref.y;
+    if (main)
+        out.displayOffset = {main->displayOffset.x * main->pixelsPerUnit,
+                             -main->displayOffset.y * main->pixelsPerUnit};
     std::vector<Renderer*> renderers = Renderer::Collect(scene);
     for (Camera* cam : Camera::allCameras()) {
         if (&cam->scene() != &scene) continue;

@@ -298,7 +298,10 @@ void Display::Render(const DrawList& list) {
     box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_Rect dst{box_.offsetX, box_.offsetY, box_.width, box_.height};
+    // The same whole-pixel shift as Camera::DisplayShift, so pointers agree with the picture.
+    SDL_Rect dst{box_.offsetX + static_cast<int>(std::round(list.displayOffset.x * box_.scale)),
+                 box_.offsetY + static_cast<int>(std::round(list.displayOffset.y * box_.scale)),
+                 box_.width, box_.height};
     SDL_RenderCopy(renderer_, target_, nullptr, &dst);
 }
 
