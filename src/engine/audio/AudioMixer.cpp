@@ -302,8 +302,8 @@ void AudioMixer::RenderChunk(float* out, int frames) {
     for (auto& v : voices_) {
         if (v.ended) continue;
         MixVoice(v, out, send, frames);
-        anySend = anySend || v.send > 0.f || v.params.reverbSend > 0.f;
-        if (v.stopping) v.ended = true;  // it has faded out across this buffer
+        anySend = anySend || v.send > 0.f;  // a muted voice sends nothing, whatever its send
+        if (v.stopping) v.ended = true;     // it has faded out across this buffer
     }
     reverbIdleFrames_ = anySend ? 0 : reverbIdleFrames_ + frames;
     if (reverbIdleFrames_ < kReverbTailFrames) reverb_.Process(send, out, frames);

@@ -12,7 +12,7 @@ namespace pk {
 
 namespace {
 
-// The model's constants are tuned in samples at this rate; rendering at it keeps designs
+// The model's constants are tuned in samples at this rate; rendering at it keeps sets
 // faithful, and the result is resampled to the mixer's rate.
 constexpr int kSynthRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
