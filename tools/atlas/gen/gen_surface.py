@@ -154,8 +154,9 @@ def draw_avatar(pose):
         sy = body_top + 4
         rad = math.radians(angle)
         direction = -1 if side == 0 else 1
-        ex = sx + direction * math.sin(rad) * 4 if angle <= 90 else sx + direction * math.sin(rad) * 4
-        ey = sy + math.cos(rad) * 4
+        reach = 5 if angle > 120 else 4  # a raised arm stretches to clear the crown
+        ex = sx + direction * math.sin(rad) * reach
+        ey = sy + math.cos(rad) * reach
         line(c, sx, sy, ex, ey, layer_k)
         c.set(round(ex), round(ey), "j")
         return round(ex), round(ey)
@@ -174,7 +175,8 @@ def draw_avatar(pose):
     # Face on the trunk.
     ey = body_top + 3
     eyes = pose.get("eyes", "open")
-    for ex in (cx - 2, cx + 1):
+    # The face sits a little right of centre: the avatar faces right (the game mirrors it).
+    for ex in (cx - 1, cx + 2):
         if eyes == "open":
             c.set(ex, ey, "w")
             c.set(ex, ey + 1, "k")
@@ -187,11 +189,11 @@ def draw_avatar(pose):
             c.set(ex, ey, "k")
         else:
             c.set(ex, ey + 1, "k")
-    c.set(cx - 3, ey + 2, "O")
-    c.set(cx + 2, ey + 2, "O")
+    c.set(cx - 2, ey + 2, "O")
+    c.set(cx + 3, ey + 2, "O")
     if eyes in ("happy",):
-        c.set(cx - 1, ey + 3, "k")
         c.set(cx, ey + 3, "k")
+        c.set(cx + 1, ey + 3, "k")
     # Crown of leaves on top.
     crown_w, crown_h = 14, 9
     crown = blob_mask(crown_w, crown_h, 7, rough=0.2, lobes=6)
@@ -237,8 +239,8 @@ def avatar_frames():
     out["plant"] = [
         draw_avatar(dict(arms=(10, 40), seed="hand")),
         draw_avatar(dict(crouch=1, bob=1, arms=(10, 10), seed="hand", eyes="down")),
-        draw_avatar(dict(crouch=1, lean=-1, arms=(30, -140), seed="hand")),
-        draw_avatar(dict(lean=0, bob=-1, arms=(40, 175), seed="hand")),
+        draw_avatar(dict(crouch=1, lean=-1, arms=(30, 200), seed="hand")),
+        draw_avatar(dict(lean=0, bob=-1, arms=(40, 160), seed="hand")),
         draw_avatar(dict(lean=1, arms=(30, 110), seed=(19, 3))),
         draw_avatar(dict(lean=1, arms=(20, 70), eyes="happy")),
     ]
