@@ -160,23 +160,28 @@ std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int
 
 // The fonts, over the sky and over each soil, at both sizes, plain and outlined.
 int FontSpecimen(Scene& scene, int top) {
-    const char* sample = "Pelkira 0123456789 $/%+-!?:.,'\"()";
-    const char* sample2 = "The quick brown fox jumps: 42% (x2)!";
     struct Ground {
         const char* sprite;
-        int h;
+        const char* plain;
+        const char* outlined;
     } grounds[] = {
-        {"sky", 36}, {"soil_topsoil_bkg", 36}, {"soil_clay_bkg", 36}, {"soil_rock_bkg", 36}};
+        {"sky", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
+        {"soil_topsoil_bkg", "0123456789 $/%+-!?:.,'\"()", "0123456789 $/%+-!?:.,'\"()"},
+        {"soil_clay_bkg", "Plant the seed!", "Depth: 1250 cm (x3) +500"},
+        {"soil_rock_bkg", "The quick brown fox jumps.", "What's next? \"Oak\" 100%"},
+    };
+    const int h = 36;
     int y = top;
     for (const Ground& g : grounds) {
         if (const Sprite* s = Assets::Sprite(g.sprite))
-            AddSprite(scene, s, 0, y, {kPageW / 100.f, g.h / 100.f});
-        AddText(scene, sample, kMargin, y + 4, Color::White(), Assets::Font("default"));
-        AddText(scene, sample2, kMargin, y + 18, Color::White(), Assets::Font("default_outlined"));
+            AddSprite(scene, s, 0, y, {kPageW / 100.f, h / 100.f});
+        AddText(scene, g.plain, kMargin, y + 4, Color::White(), Assets::Font("default"));
+        AddText(scene, g.outlined, kMargin, y + 18, Color::White(),
+                Assets::Font("default_outlined"));
         AddText(scene, "Outlined 2x", 300, y + 4, {1.f, 0.89f, 0.42f, 1.f},
                 Assets::Font("default_outlined_2x"));
         AddText(scene, "Aa 2x", 430, y + 4, Color::White(), Assets::Font("default_2x"));
-        y += g.h;
+        y += h;
     }
     return y + kGap;
 }
