@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "game/save/SaveFormat.hpp"
 #include "game/save/SaveManager.hpp"
@@ -78,7 +78,8 @@ void BM_ReadSave(benchmark::State& state) {
 BENCHMARK(BM_ReadSave)->Arg(0)->Arg(1)->ArgName("distinct")->Unit(benchmark::kMicrosecond);
 
 std::string BenchFile() {
-    auto dir = std::filesystem::temp_directory_path() / ("pelkira-bench-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pelkira-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / "bench.pelkira").string();
 }
