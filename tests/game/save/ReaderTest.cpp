@@ -311,6 +311,12 @@ TEST(SaveReader, AcceptsAnyRecordOrderAndNumbering) {
     for (std::size_t i = full.records.size(); i-- > 16;) reversed.push_back(i);
     reversed.push_back(1);
     EXPECT_EQ(Read(full.Stream(reversed)), full.expected);
+
+    // The world map first: the slot's treeId then refers forward to a string that a later
+    // array holds.
+    std::vector<std::size_t> zoneFirst = {0, 1, 19, 18, 17, 16};
+    for (std::size_t i = 2; i < 16; ++i) zoneFirst.push_back(i);
+    EXPECT_EQ(Read(ordered.Stream(zoneFirst)), ordered.expected);
 }
 
 // A library may also stand in the middle of an object, right before a nested record that
