@@ -13,6 +13,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(__file__))
 import art  # noqa: E402
+import gen_buried  # noqa: E402
 import gen_collectibles  # noqa: E402
 import gen_interface  # noqa: E402
 import gen_surface  # noqa: E402
@@ -37,7 +38,8 @@ def main():
     write_palette()
     only = sys.argv[1:]
     for name, mod in [("underground", gen_underground), ("collectibles", gen_collectibles),
-                      ("surface", gen_surface), ("interface", gen_interface)]:
+                      ("surface", gen_surface), ("interface", gen_interface),
+                      ("buried", gen_buried)]:
         if not only or name in only:
             mod.main(os.path.join(CONTENT, "sprites", name + ".spr"))
             print("wrote", name)
