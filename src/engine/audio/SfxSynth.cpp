@@ -168,7 +168,8 @@ class SfxVoice {
             ipp_ = (ipp_ + 1) & 1023;
             total += sample * envVol_;
         }
-        return std::clamp(total / 8.f * 2.f, -1.f, 1.f);
+        // Unclamped: the effect is normalised afterwards, so a loud set keeps its wave shape.
+        return total / 8.f;
     }
 
     SfxParams p_;
@@ -207,6 +208,21 @@ std::vector<float> RenderSfxLayer(const SfxParams& p) {
     return Resample(raw, 1, kSynthRate, AudioClip::kSampleRate);
 }
 
+float LoudestWindowRms(const std::vector<float>& mono) {
+    constexpr std::size_t window = AudioClip::kSampleRate / 20, hop = window / 5;
+    if (mono.empty()) return 0.f;
+    const std::size_t w = std::min(window, mono.size());
+    const std::size_t last = mono.size() - w;  // the last window ends at the end
+    double best = 0.0;
+    for (std::size_t at = 0;; at = std::min(at + hop, last)) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + w; ++i) sum += double(mono[i]) * mono[i];
+        best = std::max(best, sum / double(w));
+        if (at == last) break;
+    }
+    return float(std::sqrt(best));
+}
+
 std::shared_ptr<AudioClip> RenderSfx(const std::string& name, const SfxDefinition& def) {
     std::vector<float> mix;
     for (const SfxParams& layer : def.layers) {
@@ -216,16 +232,18 @@ std::shared_ptr<AudioClip> RenderSfx(const std::string& name, const SfxDefinitio
         float g = std::pow(10.f, layer.gainDb / 20.f);
         for (std::size_t i = 0; i < s.size(); ++i) mix[offset + i] += s[i] * g;
     }
-    // Strip the near-silent tail so a quick repeat does not stack inaudible voices.
+    float peak = 0.f;
+    for (float v : mix) peak = std::max(peak, std::fabs(v));
+    float loudness = LoudestWindowRms(mix);
+    if (peak > 0.f && loudness > 0.f) {
+        float g = std::pow(10.f, (SfxDefinition::kLoudnessDb + def.gainDb) / 20.f) / loudness;
+        g = std::min(g, std::pow(10.f, SfxDefinition::kMaxPeakDb / 20.f) / peak);
+        for (float& v : mix) v *= g;
+    }
+    // Strip the tail under -80 dBFS so a quick repeat does not stack inaudible voices.
     std::size_t end = mix.size();
     while (end > 0 && std::fabs(mix[end - 1]) < 1e-4f) --end;
     mix.resize(end);
-    float peak = 0.f;
-    for (float v : mix) peak = std::max(peak, std::fabs(v));
-    if (peak > 0.f) {
-        float g = std::pow(10.f, (def.peakDb + def.gainDb) / 20.f) / peak;
-        for (float& v : mix) v *= g;
-    }
     FadeEdges(mix);
     return std::make_shared<AudioClip>(name, 1, std::move(mix));
 }

@@ -30,13 +30,20 @@ struct SfxParams {
     float gainDb = 0.f;      // this layer's level in the mix of layers
 };
 
-// An effect: one or more layers mixed, normalised to a common peak and trimmed by `gainDb`, so
-// effects sit at sensible loudness against each other whatever their raw level.
+// An effect: one or more layers mixed and brought to a common loudness, so effects sit at
+// sensible levels against each other whatever their raw level. Loudness is the RMS of the
+// loudest 50 ms, which is what the ear compares between short sounds; `gainDb` trims an effect
+// against that common level (quieter for the ones heard many times a second), and the peak is
+// held at or under -3 dBFS whatever the trim.
 struct SfxDefinition {
+    static constexpr float kLoudnessDb = -14.f;
+    static constexpr float kMaxPeakDb = -3.f;
     std::vector<SfxParams> layers;
     float gainDb = 0.f;
-    float peakDb = -3.f;  // the level of the loudest sample before the trim
 };
+
+// The RMS of the loudest 50 ms of mono samples at the mixer's rate (of all of them when shorter).
+float LoudestWindowRms(const std::vector<float>& mono);
 
 // Renders one layer at the mixer's rate, mono.
 std::vector<float> RenderSfxLayer(const SfxParams& p);

@@ -62,7 +62,15 @@ TEST(SfxSynth, RendersTheSameSoundEveryTimeAtTheAskedLevel) {
     ASSERT_GT(a->frames(), 4800);
     ASSERT_EQ(a->frames(), b->frames());
     for (std::int64_t i = 0; i < a->frames(); ++i) ASSERT_EQ(a->data()[i], b->data()[i]);
-    EXPECT_NEAR(20.f * std::log10(a->Peak()), -3.f - 6.f, 0.05f);
+    // At the common loudness less the trim, unless that would push the peak over -3 dBFS.
+    std::vector<float> samples(a->data(), a->data() + a->frames());
+    float loudness = 20.f * std::log10(LoudestWindowRms(samples));
+    float peak = 20.f * std::log10(a->Peak());
+    EXPECT_LE(loudness, SfxDefinition::kLoudnessDb - 6.f + 0.2f);
+    EXPECT_LE(peak, SfxDefinition::kMaxPeakDb + 0.05f);
+    EXPECT_TRUE(std::fabs(loudness - (SfxDefinition::kLoudnessDb - 6.f)) < 0.2f ||
+                std::fabs(peak - SfxDefinition::kMaxPeakDb) < 0.05f)
+        << loudness << " " << peak;
     EXPECT_EQ(a->data()[0], 0.f);  // faded in and out: no click when played back to back
     EXPECT_EQ(a->data()[a->frames() - 1], 0.f);
 
@@ -72,6 +80,17 @@ TEST(SfxSynth, RendersTheSameSoundEveryTimeAtTheAskedLevel) {
     for (std::int64_t i = 0; i < std::min(a->frames(), c->frames()); ++i)
         differs = differs || a->data()[i] != c->data()[i];
     EXPECT_TRUE(differs);
+}
+
+TEST(SfxSynth, LoudnessIsTheLoudestFiftyMilliseconds) {
+    std::vector<float> quietThenLoud(48000, 0.01f);
+    for (int i = 28800; i < 31200; ++i) quietThenLoud[std::size_t(i)] = (i % 2 ? 0.5f : -0.5f);
+    EXPECT_NEAR(LoudestWindowRms(quietThenLoud), 0.5f, 1e-4f);
+    std::vector<float> loudAtTheEnd(10000, 0.f);
+    for (int i = 7600; i < 10000; ++i) loudAtTheEnd[std::size_t(i)] = 0.25f;
+    EXPECT_NEAR(LoudestWindowRms(loudAtTheEnd), 0.25f, 1e-4f);  // the last window counts too
+    EXPECT_NEAR(LoudestWindowRms(std::vector<float>(100, 0.3f)), 0.3f, 1e-5f);  // shorter: all
+    EXPECT_EQ(LoudestWindowRms({}), 0.f);
 }
 
 TEST(SfxSynth, LayersStartAtTheirDelay) {
