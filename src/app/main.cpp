@@ -25,6 +25,10 @@
 #include "engine/audio/Audio.hpp"
 #define PK_HAS_AUDIO 1
 #endif
+#if __has_include("engine/audio/OfflineAudio.hpp")
+#include "engine/audio/OfflineAudio.hpp"
+#define PK_HAS_OFFLINE_AUDIO 1
+#endif
 #if __has_include("platform/audio/AudioDevice.hpp")
 #include "platform/audio/AudioDevice.hpp"
 #define PK_HAS_AUDIO_DEVICE 1
@@ -128,6 +132,11 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
         ro.frames = o.frames;
         ro.screenshots = o.screenshots;
         ro.script = o.script;
+#ifdef PK_HAS_OFFLINE_AUDIO
+        // Without a sound card the mixer still runs, so voices start and end as they would.
+        OfflineAudio offline;
+        if (o.headless) ro.onFrame = [&offline](float dt) { offline.Advance(dt); };
+#endif
         code = o.headless ? platform::RunHeadless(scene, *display, dispatcher, ro, &error)
                           : platform::RunWindow(scene, *display, dispatcher, ro, &error);
         if (code != 0) Fail(error);

@@ -91,3 +91,38 @@ TEST_F(Runner, ATapOnNoShownControlStopsTheRun) {
 
 }  // namespace
 }  // namespace pk::testing
+
+#include "platform/sdl/HeadlessSession.hpp"
+
+namespace pk::testing {
+namespace {
+
+TEST(HeadlessSessionTest, DrivesAScenePressByPressWithPictures) {
+    Scene scene;
+    GameObject* cam = scene.CreateObject("Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {1.f, 0.f, 0.f, 1.f};
+    GameObject* button = scene.CreateObject("PlayButton");
+    button->AddComponent<CircleCollider>(0.2f);
+    auto* watcher = button->AddComponent<Watcher>();
+    platform::HeadlessSession play(scene);
+    play.Frames(3);
+    ASSERT_TRUE(play.Tap("PlayButton"));
+    EXPECT_FALSE(play.Tap("Nothing"));
+    play.Key(Key::Escape);
+    play.Frames(2);
+    EXPECT_EQ(watcher->clicks, (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(watcher->escapes, (std::vector<std::int64_t>{4}));
+    play.Down(0.5f, 0.5f);  // the button sits in the middle
+    play.Frames(1);
+    play.Up(0.5f, 0.5f);
+    play.Frames(1);
+    EXPECT_EQ(watcher->clicks, (std::vector<std::int64_t>{4, 7}));
+    EXPECT_EQ(play.framesRun(), 7);
+    Image shot = play.Screenshot();
+    ASSERT_EQ(shot.width, 540);
+    EXPECT_EQ(PixelAt(shot, 10, 10), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(play.Picture().width, 270);
+}
+
+}  // namespace
+}  // namespace pk::testing

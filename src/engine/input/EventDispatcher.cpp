@@ -53,9 +53,11 @@ bool Contains(const std::vector<GameObject*>& v, const GameObject* go) {
 
 EventDispatcher::EventDispatcher(Scene& scene) : scene_(scene) {
     gCurrent = this;
+    scene_.SetPointerPhase([this] { Process(); });
 }
 
 EventDispatcher::~EventDispatcher() {
+    scene_.SetPointerPhase(nullptr);
     if (gCurrent == this) gCurrent = nullptr;
 }
 

@@ -88,6 +88,8 @@ struct IPointerExitHandler {
 // as hovered get their exit as it switches off, so no control stays lit).
 class EventDispatcher {
   public:
+    // Installs itself as the scene's pointer phase (so Scene::Step delivers the frame's pointer
+    // samples first). Make it after the scene and let it go before.
     explicit EventDispatcher(Scene& scene);
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -105,7 +107,7 @@ class EventDispatcher {
     float dragThreshold = 10.f;    // screen pixels
     double doubleClickTime = 1.0;  // seconds of game time
 
-    // Delivers this frame's samples from Input (installed as the scene's pointer phase).
+    // Delivers this frame's samples from Input (the scene's pointer phase calls it).
     void Process();
     // Delivers one pointer change (tests and the headless runner call it directly too).
     void Deliver(const PointerSample& s);

@@ -139,7 +139,6 @@ bool ScreenshotsAfter(Display& display, const RunOptions& options, int frame, bo
 
 int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
                 const RunOptions& options, std::string* error) {
-    scene.SetPointerPhase([&dispatcher] { dispatcher.Process(); });
     ScriptPlayer player(options.script);
     EventPump pump(display);
     FramePacer clock;
@@ -148,7 +147,9 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
         Input::BeginFrame();
         pump.Poll();
         if (!player.Apply(frame, dispatcher, error)) return 1;
-        StepAndDraw(scene, display, clock.Tick());
+        float dt = clock.Tick();
+        StepAndDraw(scene, display, dt);
+        if (options.onFrame) options.onFrame(Time::deltaTime());
         if (!ScreenshotsAfter(display, options, frame, frame == frames, error)) return 1;
         if (Application::quitRequested()) break;
     }
@@ -157,7 +158,6 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
 
 int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
               const RunOptions& options, std::string* error) {
-    scene.SetPointerPhase([&dispatcher] { dispatcher.Process(); });
     ScriptPlayer player(options.script);
     EventPump pump(display);
     FramePacer pacer;
@@ -179,6 +179,7 @@ int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
         }
         if (!player.Apply(frame, dispatcher, error)) return 1;
         StepAndDraw(scene, display, pacer.Tick());
+        if (options.onFrame) options.onFrame(Time::deltaTime());
         bool last = options.frames > 0 && frame == options.frames;
         if (!ScreenshotsAfter(display, options, frame, last, error)) return 1;
         display.Present();

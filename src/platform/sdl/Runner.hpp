@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ struct RunOptions {
     int frames = 0;  // headless: frames to run; window: 0 runs until quit
     std::vector<Screenshot> screenshots;
     std::vector<ScriptEvent> script;
+    // Called after each frame with its game time (headless runs drive the offline mixer here).
+    std::function<void(float)> onFrame;
 };
 
 // Paces the window loop to Time::targetFrameRate() with vsync off: sleeps until about 1.5 ms
