@@ -58,9 +58,10 @@ class AudioMixer {
     static constexpr int kSampleRate = AudioClip::kSampleRate;
     static constexpr int kBufferFrames = 512;
     static constexpr int kDefaultMaxVoices = 32;
-    // Below this a pitch is not heard: such a voice is not started (the dig sound in a cave gets a
-    // pitch far below zero on purpose).
-    static constexpr float kMinPitch = 0.01f;
+    // Below this a pitch is not heard: such a voice is not started. The dig sound in a cave gets
+    // a pitch far below zero on purpose, and in hard soil it can come close to zero; slowed ten
+    // times its grain is a sub-audible rumble that would only hold voices for seconds.
+    static constexpr float kMinPitch = 0.1f;
     static constexpr float kMaxPitch = 8.f;
     static constexpr float kMinDb = -80.f;
     static constexpr float kMaxDb = 20.f;

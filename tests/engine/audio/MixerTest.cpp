@@ -258,7 +258,7 @@ TEST(AudioMixer, LoopsWrapSeamlesslyAndKeepPlaying) {
 TEST(AudioMixer, InaudiblePitchesAndMissingClipsStartNothing) {
     AudioMixer m;
     auto clip = Constant(100, 0.5f);
-    for (float pitch : {0.f, -1.f, -100.f, 0.001f, NAN}) {
+    for (float pitch : {0.f, -1.f, -100.f, 0.05f, NAN}) {
         VoiceParams p;
         p.pitch = pitch;
         EXPECT_EQ(m.Play(clip.get(), p), 0u) << pitch;
