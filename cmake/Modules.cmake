@@ -35,7 +35,9 @@ function(pk_test name)
     PELKIRA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     PELKIRA_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+  # gtest_discover_tests splits a list of variables into separate properties, so the audio
+  # driver comes from scripts/test, which exports both for the whole run.
 endfunction()
 
 # Adds every subfolder that has a CMakeLists.txt.

@@ -54,7 +54,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     state->top = h;
     state->current = h;
     state->owner = this;
-    state->ownerLife = lifetime();
+    state->ownerLife = lifeToken();
     state->startFrame = Time::frameCount();
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](auto& w) { return w.expired(); }),

@@ -19,7 +19,7 @@ class Object {
     virtual ~Object() { lifetime_->alive = false; }
 
     bool IsAlive() const { return lifetime_->alive; }
-    const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
+    const std::shared_ptr<Lifetime>& lifeToken() const { return lifetime_; }
 
   protected:
     void MarkDead() { lifetime_->alive = false; }
@@ -33,8 +33,8 @@ template <class T>
 class Ref {
   public:
     Ref() = default;
-    Ref(std::nullptr_t) {}                                      // NOLINT
-    Ref(T* p) : ptr_(p), life_(p ? p->lifetime() : nullptr) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                       // NOLINT
+    Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}  // NOLINT
     template <class U>
     Ref(const Ref<U>& o) : ptr_(o.ptr_), life_(o.life_) {}  // NOLINT
 

@@ -59,7 +59,7 @@ void RootController::Init(Vec2 dir) {
     if (isAnimal) maxLength = 50 + 20 * GetSkill("wormSize");
     if (lineR) startWidthMultipler = lineR->widthMultiplier;
     oldVelocity = velocity = dir;
-    lifeTime += Random::value();
+    lifetime += Random::value();
     leftHanded = Random::value() > 0.5f;
 
     if (!isAnimal) {

@@ -67,7 +67,7 @@ class RootController : public Component {
     Vec2 velocity;
     float deceleration = 0.f;
     bool dead = false;
-    float lifeTime = 0.f;
+    float lifetime = 0.f;
     float length = 0.f;
     std::int32_t frameSkipper = 0;
     float hurtCounter = 0.f;

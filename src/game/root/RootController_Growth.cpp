@@ -83,7 +83,7 @@ void RootController::UpdateHeld(float dt) {
     const float ceiling = isAnimal ? 100.f : 2.f;
     speedBoost = Mathf::Clamp(speedBoost - 2.f * dt, floor, ceiling);
     speedMalus = Mathf::Clamp(speedMalus - 2.f * dt, 0.f, 1.f);
-    lifeTime += dt;
+    lifetime += dt;
     UpdateGradientTimes();
     if (velocity.Length() > minSpeed && !isAnimal)
         velocity -= velocity.Normalized() * dt * deceleration;
@@ -165,7 +165,7 @@ Vec2 RootController::GetVelocityDelta(float dt) {
     Vec2 step = velocity * strength * (1.f - 0.8f * rockDeceleration) * StepLength *
                 (boost - speedMalus + vigor()) / 1.5f * dt;
     step = Mathf::Rotate(step,
-                         wiggleStrength * turnAngleModifier * std::sin(lifeTime * wiggleFrequency));
+                         wiggleStrength * turnAngleModifier * std::sin(lifetime * wiggleFrequency));
     // Hard soil slows the step after the one that reached it.
     rockDeceleration = 0.f;
     return step;
@@ -182,7 +182,7 @@ Vec3 RootController::NewSegmentPosition(float dt) {
             if (toPrey.SqrLength() < 1.f) {
                 // The chase runs in scene space; the body's points live in its own frame.
                 Vec2 chase = Mathf::Rotate(toPrey.Normalized(),
-                                           wiggleStrength * std::sin(lifeTime * wiggleFrequency)) *
+                                           wiggleStrength * std::sin(lifetime * wiggleFrequency)) *
                              step.Length() * 3.5f;
                 step = transform().WorldMatrix().Inverse().ApplyVector(chase);
             }

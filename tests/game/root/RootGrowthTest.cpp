@@ -139,11 +139,11 @@ TEST_F(RootGrowth, SproutsProcessEverySecondFrameAtHalfTheRateOfTime) {
     RootController* sub = Sprout(root, SubTemplate(), {1.f, -1.f});
     Hold({0.f, -1.f});
     Frames(1);
-    const float subLife = sub->lifeTime;
-    const float mainLife = root->lifeTime;
+    const float subLife = sub->lifetime;
+    const float mainLife = root->lifetime;
     Frames(20);
-    EXPECT_NEAR(root->lifeTime - mainLife, 20 * kDt, 1e-4f);
-    EXPECT_NEAR(sub->lifeTime - subLife, 10 * kDt, 1e-4f);
+    EXPECT_NEAR(root->lifetime - mainLife, 20 * kDt, 1e-4f);
+    EXPECT_NEAR(sub->lifetime - subLife, 10 * kDt, 1e-4f);
 }
 
 TEST_F(RootGrowth, HurtTakesTheWorstAndDrainsOverItsTime) {
