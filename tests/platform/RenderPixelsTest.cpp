@@ -91,6 +91,37 @@ TEST_F(RenderPixels, FlipTileAndPivotPlaceTheSheetPixels) {
     EXPECT_EQ(PixelAt(img, TX(1.f), TY(0.5f)), black);
 }
 
+TEST_F(RenderPixels, SlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
+    // A 6 x 6 panel: a 2-pixel red rim on the left and bottom, blue on the right and top, green
+    // inside (the corners take the colour of their column: red left, blue right).
+    auto sheet = std::make_shared<Image>(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            std::uint8_t* p = sheet->At(x, y);
+            bool left = x < 2, right = x >= 4, top = y < 2, bottom = y >= 4;
+            p[0] = left || (bottom && !right) ? 255 : 0;
+            p[1] = !left && !right && !top && !bottom ? 255 : 0;
+            p[2] = right || (top && !left) ? 255 : 0;
+            p[3] = 255;
+        }
+    auto* panel = AddSprite(sheet, 0, 6, 6, {0.f, 0.f, 0.f});
+    sprites.back()->border = {2, 2, 2, 2};
+    sprites.back()->pivot = {0.f, 0.f};
+    panel->sliced = true;
+    panel->size = {0.20f, 0.10f};  // 20 x 10 pixels
+    Image img = Target();
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    int x0 = TX(0.f), yb = TY(0.f) - 1;              // bottom row of the panel
+    EXPECT_EQ(PixelAt(img, x0 + 1, yb - 5), red);    // left rim stays 2 wide
+    EXPECT_EQ(PixelAt(img, x0 + 2, yb - 5), green);  // the middle stretches
+    EXPECT_EQ(PixelAt(img, x0 + 17, yb - 5), green);
+    EXPECT_EQ(PixelAt(img, x0 + 18, yb - 5), blue);  // right rim 2 wide
+    EXPECT_EQ(PixelAt(img, x0 + 10, yb), red);       // bottom rim
+    EXPECT_EQ(PixelAt(img, x0 + 10, yb - 2), green);
+    EXPECT_EQ(PixelAt(img, x0 + 10, yb - 8), blue);  // top rim
+    EXPECT_EQ(PixelAt(img, x0 + 10, yb - 10).g, 0);  // above the panel
+}
+
 TEST_F(RenderPixels, DrawOrderIsSortingOrderThenDepthThenCreation) {
     auto sheet = MakeSheet(4, 4, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}});
     struct Case {

@@ -85,6 +85,32 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
         Submit(ctx, sprite->sheet, q, 4, kQuadTris, 6);
     };
 
+    const SpriteBorder& border = sprite->border;
+    if (sliced && !tiled && border.any()) {
+        // Column and row edges: in world units from the origin, and in sheet pixels.
+        float ppu = sprite->pixelsPerUnit;
+        float l = border.left / ppu, r = border.right / ppu;
+        float b = border.bottom / ppu, t = border.top / ppu;
+        // Drawn smaller than its borders: the borders shrink alike and the middle vanishes.
+        float fx = l + r > s.x ? s.x / (l + r) : 1.f;
+        float fy = b + t > s.y ? s.y / (b + t) : 1.f;
+        const float xs[4] = {0.f, l * fx, s.x - r * fx, s.x};
+        const float ys[4] = {0.f, b * fy, s.y - t * fy, s.y};  // from the bottom
+        const int px[4] = {sprite->x, sprite->x + border.left,
+                           sprite->x + sprite->width - border.right, sprite->x + sprite->width};
+        // Sheet rows run from the top: the bottom border is at the region's lower end.
+        const int py[4] = {sprite->y + sprite->height, sprite->y + sprite->height - border.bottom,
+                           sprite->y + border.top, sprite->y};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                emit(Vec2{origin.x + xs[i], origin.y + ys[j]},
+                     Vec2{origin.x + xs[i + 1], origin.y + ys[j + 1]},
+                     TexelCoord(px[i], sheet.width), TexelCoord(py[j + 1], sheet.height),
+                     TexelCoord(px[i + 1], sheet.width), TexelCoord(py[j], sheet.height));
+            }
+        return;
+    }
     if (!tiled) {
         emit(origin, origin + s, su0, sv0, su1, sv1);
         return;

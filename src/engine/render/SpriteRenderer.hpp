@@ -7,14 +7,17 @@
 namespace pk {
 
 // A sprite sheet region drawn at its pivot, tinted by `color`. With `size` zero it shows at its
-// own size; otherwise it is stretched to `size` (world units), or repeated to fill it when
-// `tiled` (whole copies from the bottom left, the last ones cut). Flips mirror about the pivot.
+// own size; otherwise it is stretched to `size` (world units), repeated to fill it when `tiled`
+// (whole copies from the bottom left, the last ones cut), or, when `sliced` and the sprite has
+// nine-slice borders, drawn with its corners at their own size and its edges and middle
+// stretched (panels, buttons). Flips mirror about the pivot.
 class SpriteRenderer : public Renderer {
   public:
     const Sprite* sprite = nullptr;
     Color color = Color::White();
     Vec2 size;  // world units; zero = the sprite's own size
     bool tiled = false;
+    bool sliced = false;
     bool flipX = false;
     bool flipY = false;
 
