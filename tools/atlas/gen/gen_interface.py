@@ -136,6 +136,12 @@ def star(on):
     return c
 
 
+def crystal_icon():
+    """A small gem cluster for icons (the minerals' colours, amethyst)."""
+    import gen_collectibles
+    return gen_collectibles.crystal([(7, 1, 4, 12), (3, 5, 3, 8), (11, 4, 3, 9)], "PEFw", 15, 15)
+
+
 def ring(size, thick):
     c = Canvas(size, size)
     r_out, r_in = size / 2 - 1, size / 2 - 1 - thick

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import art  # noqa: E402
 import gen_buried  # noqa: E402
 import gen_collectibles  # noqa: E402
+import gen_icons  # noqa: E402
 import gen_interface  # noqa: E402
 import gen_surface  # noqa: E402
 import gen_underground  # noqa: E402
@@ -39,7 +40,7 @@ def main():
     only = sys.argv[1:]
     for name, mod in [("underground", gen_underground), ("collectibles", gen_collectibles),
                       ("surface", gen_surface), ("interface", gen_interface),
-                      ("buried", gen_buried)]:
+                      ("buried", gen_buried), ("icons", gen_icons)]:
         if not only or name in only:
             mod.main(os.path.join(CONTENT, "sprites", name + ".spr"))
             print("wrote", name)
