@@ -40,6 +40,16 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
         if (error) *error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    // A window taller than the screen (a laptop) shrinks to the largest whole multiple of the
+    // picture that fits, so it still shows every pixel the same size.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        int refW = width >= height ? 480 : 270, refH = width >= height ? 270 : 480;
+        int k = std::max(1, std::min(usable.w / refW, usable.h / refH));
+        width = refW * k;
+        height = refH * k;
+    }
     std::unique_ptr<Display> d(new Display());
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
