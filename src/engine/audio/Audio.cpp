@@ -139,15 +139,17 @@ bool Audio::LoadEffects(const std::string& contentDir, std::string* error) {
 bool Audio::Load(const std::string& contentDir, std::string* error) {
     Unload();
     // Scores are parsed now, so a bad one fails the load; their clips exist at once, silent and
-    // at full length, and a few workers render them (the short jingles first) and mark each
-    // ready when done.
-    std::vector<MusicJob> jobs;
-    if (!LoadSoundFolder(fs::path(contentDir) / "sound", &jobs, error)) return false;
+    // at full length, and a few workers render them and mark each ready when done: the loops
+    // first, since one plays from the start ("above" leads, by name), then the jingles, which
+    // the first run needs only at its end.
+    std::vector<MusicJob> jobs, jingles;
+    if (!LoadSoundFolder(fs::path(contentDir) / "sound", &jingles, error)) return false;
     for (const fs::path& file : FilesIn(fs::path(contentDir) / "music")) {
         if (file.extension() != ".music") continue;
         if (!AddMusic(file, jobs, error)) return false;
         R().music.push_back(file.stem().string());
     }
+    jobs.insert(jobs.end(), jingles.begin(), jingles.end());
     Registry& r = R();
     r.cancel = false;
     auto queue = std::make_shared<std::vector<MusicJob>>(std::move(jobs));

@@ -13,9 +13,9 @@ namespace pk {
 //   content/sound/<name>.music  a short jingle (the tree's level-ups), rendered after load
 //   content/music/<name>.music  a music loop's note patterns, rendered after load
 // Scores are parsed during Load, so every content error shows there. Their clips exist (silent,
-// at full length) as soon as Load returns and are rendered by background workers, jingles first:
-// within a fraction of a second for the jingles and about two seconds for the loops. A voice
-// started on a clip that is not ready yet waits and starts when it is.
+// at full length) as soon as Load returns and are rendered by background workers, the loops
+// first: all of it within about three seconds on a desktop. A voice started on a clip that is not
+// ready yet waits and starts when it is.
 class Audio {
   public:
     // Loads everything; false on a content error (file and field named in `error`, and logged).

@@ -1,6 +1,7 @@
 #include "engine/audio/MusicSynth.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/audio/Reverb.hpp"
@@ -90,6 +91,66 @@ void Pan(float pan, float& l, float& r) {
     r = float(std::sin(a));
 }
 
+// sin(2 pi x) from a table with linear interpolation: error under 1e-6, several times quicker
+// than the library's sine, which would otherwise be a third of a minute's rendering.
+class SineTable {
+  public:
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i)
+            table_[std::size_t(i)] = float(std::sin(kTwoPi * i / kSize));
+    }
+    float operator()(double x) const {
+        x -= std::floor(x);
+        double pos = x * kSize;
+        int i = int(pos);
+        float frac = float(pos - i);
+        return table_[std::size_t(i)] +
+               (table_[std::size_t(i) + 1] - table_[std::size_t(i)]) * frac;
+    }
+
+  private:
+    static constexpr int kSize = 4096;
+    std::array<float, kSize + 1> table_;
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
+// One control block of a voice's raw wave.
+template <MusicInstrument::Wave W>
+void Oscillate(float* out, int len, double& phase, double& modPhase, double dt,
+               const MusicInstrument& in, double idx, Rng& rng) {
+    using Wave = MusicInstrument::Wave;
+    const SineTable& sine = Sine();
+    const double duty = std::clamp(double(in.duty), 0.05, 0.95);
+    for (int j = 0; j < len; ++j) {
+        double s;
+        if constexpr (W == Wave::Sine) {
+            s = sine(phase);
+        } else if constexpr (W == Wave::Triangle) {
+            s = 1.0 - 4.0 * std::fabs(phase - 0.5);
+        } else if constexpr (W == Wave::Saw) {
+            s = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+        } else if constexpr (W == Wave::Square) {
+            s = phase < duty ? 1.0 : -1.0;
+            s += PolyBlep(phase, dt);
+            double shifted = phase + 1.0 - duty;
+            s -= PolyBlep(shifted >= 1.0 ? shifted - 1.0 : shifted, dt);
+        } else if constexpr (W == Wave::Fm) {
+            s = sine(phase + idx / kTwoPi * sine(modPhase));
+            modPhase += dt * in.ratio;
+            if (modPhase >= 1.0) modPhase -= std::floor(modPhase);
+        } else {
+            s = rng.Signed();
+        }
+        phase += dt;
+        if (phase >= 1.0) phase -= 1.0;
+        out[j] = float(s);
+    }
+}
+
 void RenderPitched(const MusicInstrument& in, const MusicNote& n, Rng& rng, Buses& b) {
     using W = MusicInstrument::Wave;
     const std::int64_t start = std::int64_t(n.start * kRate);
@@ -104,6 +165,7 @@ void RenderPitched(const MusicInstrument& in, const MusicNote& n, Rng& rng, Buse
     // Envelope, filter, vibrato and modulation depth move at a control rate; the audio between
     // two control points is interpolated. It keeps a minute of music a fraction of a second.
     constexpr int kBlock = 16;
+    float wave[kBlock];
     for (int v = 0; v < voices; ++v) {
         double spread = voices > 1 ? double(v) / (voices - 1) * 2.0 - 1.0 : 0.0;
         double freq = base * std::pow(2.0, spread * in.detune / 1200.0);
@@ -124,47 +186,41 @@ void RenderPitched(const MusicInstrument& in, const MusicNote& n, Rng& rng, Buse
                                        std::min(1.0, (t - 0.25) * 2.0));
             const double dt = f / kRate;
             const double idx = in.wave == W::Fm ? in.index * std::exp(-t / in.indexDecay) : 0.0;
-            if (filtered)
+            switch (in.wave) {
+                case W::Sine:
+                    Oscillate<W::Sine>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+                case W::Triangle:
+                    Oscillate<W::Triangle>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+                case W::Saw:
+                    Oscillate<W::Saw>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+                case W::Square:
+                    Oscillate<W::Square>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+                case W::Fm:
+                    Oscillate<W::Fm>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+                default:
+                    Oscillate<W::Noise>(wave, len, phase, modPhase, dt, in, idx, rng);
+                    break;
+            }
+            if (filtered) {
                 lp.SetCutoff(in.cutoff * std::pow(2.f, in.filterEnv * envNow), in.resonance);
+                for (int j = 0; j < len; ++j) wave[j] = lp.Process(wave[j]);
+            }
             const float dEnv = (envNext - envNow) / float(len);
+            const std::size_t k0 = std::size_t(start + blockStart);
+            float* dry = b.dry.data() + 2 * k0;
+            float* room = b.room.data() + k0;
+            float* echo = b.echo.data() + k0;
             for (int j = 0; j < len; ++j) {
-                double s;
-                switch (in.wave) {
-                    case W::Sine:
-                        s = std::sin(kTwoPi * phase);
-                        break;
-                    case W::Triangle:
-                        s = 1.0 - 4.0 * std::fabs(phase - 0.5);
-                        break;
-                    case W::Saw:
-                        s = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
-                        break;
-                    case W::Square: {
-                        double d = std::clamp(double(in.duty), 0.05, 0.95);
-                        s = phase < d ? 1.0 : -1.0;
-                        s += PolyBlep(phase, dt);
-                        s -= PolyBlep(std::fmod(phase + 1.0 - d, 1.0), dt);
-                        break;
-                    }
-                    case W::Fm:
-                        s = std::sin(kTwoPi * phase + idx * std::sin(kTwoPi * modPhase));
-                        modPhase += dt * in.ratio;
-                        if (modPhase >= 1.0) modPhase -= std::floor(modPhase);
-                        break;
-                    default:
-                        s = rng.Signed();
-                        break;
-                }
-                phase += dt;
-                if (phase >= 1.0) phase -= 1.0;
-                float x = float(s);
-                if (filtered) x = lp.Process(x);
-                x *= (envNow + dEnv * float(j)) * vAmp;
-                std::size_t k = std::size_t(start + blockStart + j);
-                b.dry[2 * k] += x * pl;
-                b.dry[2 * k + 1] += x * pr;
-                b.room[k] += x * in.reverb;
-                b.echo[k] += x * in.echo;
+                float x = wave[j] * (envNow + dEnv * float(j)) * vAmp;
+                dry[2 * j] += x * pl;
+                dry[2 * j + 1] += x * pr;
+                room[j] += x * in.reverb;
+                echo[j] += x * in.echo;
             }
             envNow = envNext;
         }
