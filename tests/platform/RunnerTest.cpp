@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "HeadlessFixture.hpp"
@@ -37,7 +39,11 @@ class Runner : public HeadlessTest {
         button->AddComponent<CircleCollider>(0.1f);
         watcher = button->AddComponent<Watcher>();
         camera->backgroundColor = {0.f, 1.f, 0.f, 1.f};
-        shot = (std::filesystem::temp_directory_path() / "pelkira-runner-test.png").string();
+        // Tests run as parallel processes: each its own file.
+        shot = (std::filesystem::temp_directory_path() /
+                ("pelkira-runner-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"))
+                   .string();
         std::filesystem::remove(shot);
     }
     void TearDown() override {
