@@ -128,6 +128,11 @@ TEST(HeadlessSessionTest, DrivesAScenePressByPressWithPictures) {
     ASSERT_EQ(shot.width, 540);
     EXPECT_EQ(PixelAt(shot, 10, 10), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(play.Picture().width, 270);
+    // Drawing only on demand shows the same picture.
+    play.drawEveryFrame = false;
+    cam->GetComponent<Camera>()->backgroundColor = {0.f, 0.f, 1.f, 1.f};
+    play.Frames(2);
+    EXPECT_EQ(PixelAt(play.Screenshot(), 10, 10), (Rgba{0, 0, 255, 255}));
 }
 
 }  // namespace

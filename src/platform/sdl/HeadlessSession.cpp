@@ -3,6 +3,7 @@
 #include "engine/assets/ImageIO.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
@@ -39,8 +40,9 @@ void HeadlessSession::Frames(int n) {
         for (pk::Key k : releaseNext_) Input::PressKey(k);
         for (const PointerSample& s : queued_) Input::PushPointer(s);
         queued_.clear();
-        if (display_) {
+        if (display_ && drawEveryFrame) {
             StepAndDraw(scene_, *display_, Time::fixedDeltaTime());
+            drawnFrame_ = frames_ + 1;
         } else {
             scene_.Step(Time::fixedDeltaTime());
         }
@@ -78,14 +80,24 @@ bool HeadlessSession::Tap(const std::string& name) {
     return true;
 }
 
+void HeadlessSession::DrawIfStale() {
+    if (!display_ || drawnFrame_ == frames_) return;
+    DrawList list;
+    RenderScene(scene_, list);
+    display_->Render(list);
+    drawnFrame_ = frames_;
+}
+
 Image HeadlessSession::Screenshot() {
     Image img;
+    DrawIfStale();
     if (display_) display_->ReadPixels(img);
     return img;
 }
 
 Image HeadlessSession::Picture() {
     Image img;
+    DrawIfStale();
     if (display_) display_->ReadTarget(img);
     return img;
 }

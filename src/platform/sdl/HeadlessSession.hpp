@@ -37,6 +37,9 @@ class HeadlessSession {
 
     // Runs n frames; what was queued since the last frame happens at the start of the first.
     void Frames(int n = 1);
+    // Off: frames are only stepped, and a picture is drawn when one is asked for (long runs in
+    // tests go faster; what is drawn is the same).
+    bool drawEveryFrame = true;
     int framesRun() const { return frames_; }
 
     // Queued for the next frame; x and y are fractions of the screen from the top left.
@@ -63,7 +66,10 @@ class HeadlessSession {
     EventDispatcher dispatcher_;
     std::vector<PointerSample> queued_;
     std::vector<pk::Key> pressNext_, releaseNext_;
+    void DrawIfStale();
+
     int frames_ = 0;
+    int drawnFrame_ = -1;
     bool wasFixed_;
     float wasDelta_;
 };
