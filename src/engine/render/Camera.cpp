@@ -85,6 +85,18 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     return {sx, Screen::height() - fromTop};
 }
 
+Vec3 Camera::ViewportToWorldPoint(Vec2 v) const {
+    Vec2 view = viewSize();
+    Vec3 cam = gameObject() ? transform().position() : Vec3{};
+    return {cam.x + (v.x - 0.5f) * view.x, cam.y + (v.y - 0.5f) * view.y, 0.f};
+}
+
+Vec2 Camera::WorldToViewportPoint(Vec3 world) const {
+    Vec2 view = viewSize();
+    Vec3 cam = gameObject() ? transform().position() : Vec3{};
+    return {(world.x - cam.x) / view.x + 0.5f, (world.y - cam.y) / view.y + 0.5f};
+}
+
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : Registry())

@@ -64,6 +64,10 @@ class Camera : public Component {
     // letterbox the window shows.
     Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
+    // Fractions of the picture itself (0 to 1 from its bottom left, bars excluded) to the play
+    // plane and back: what screen-pinned interface wants on a screen with bars.
+    Vec3 ViewportToWorldPoint(Vec2 viewport) const;
+    Vec2 WorldToViewportPoint(Vec3 world) const;
     // World to pixels of the render target (origin top left, y down), as renderers draw.
     Vec2 WorldToTargetPoint(Vec3 world) const;
 

@@ -94,6 +94,18 @@ TEST_F(CameraView, PictureCornersAreTheViewEdgesInBothOrientations) {
     EXPECT_NEAR(left.y, -3.f, 1e-4f);
 }
 
+TEST_F(CameraView, ViewportFractionsIgnoreTheBars) {
+    Screen::SetSize(1080, 2400);  // a tall phone: the picture at 4x with bars top and bottom
+    Vec3 top = cam->ViewportToWorldPoint({0.5f, 1.f});
+    EXPECT_NEAR(top.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(top.y, -3.f + 2.4f, 1e-5f);
+    // The same world point is 240 pixels below the screen's top edge.
+    EXPECT_NEAR(cam->WorldToScreenPoint(top).y, 2400.f - 240.f, 1e-2f);
+    Vec2 back = cam->WorldToViewportPoint(cam->ViewportToWorldPoint({0.2f, 0.7f}));
+    EXPECT_NEAR(back.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(back.y, 0.7f, 1e-5f);
+}
+
 TEST_F(CameraView, MainCameraIsTheFirstLiveOneMarkedMain) {
     GameObject* o2 = scene.CreateObject("UICamera");
     Camera* second = o2->AddComponent<Camera>();
