@@ -297,6 +297,26 @@ std::vector<std::string> LoadSpriteSources(const std::string& contentDir, Sprite
         }
         if (!ParseSpriteSource(text, file.string(), palette, out, error)) faults.push_back(error);
     }
+    // One palette for the whole game: PNG sources may use only its colours (clear pixels aside).
+    std::set<std::uint32_t> colours;
+    auto pack = [](const std::uint8_t* p) {
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+               (std::uint32_t(p[2]) << 8) | p[3];
+    };
+    for (const ArtPalette::Entry& e : palette.entries) colours.insert(pack(e.rgba.data()));
+    for (const SpriteSource& s : out.sprites) {
+        for (std::size_t i = 0; i + 3 < s.image.pixels.size(); i += 4) {
+            const std::uint8_t* p = &s.image.pixels[i];
+            if (p[3] == 0 || colours.count(pack(p))) continue;
+            std::size_t at = i / 4;
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", p[0], p[1], p[2], p[3]);
+            faults.push_back(s.file + ":" + std::to_string(s.line) + ": sprite " + s.name +
+                             " uses " + hex + " at (" + std::to_string(at % s.image.width) + ", " +
+                             std::to_string(at / s.image.width) + "), not a palette colour");
+            break;
+        }
+    }
     std::map<std::string, const SpriteSource*> byName;
     for (const SpriteSource& s : out.sprites) {
         std::string at = s.file + ":" + std::to_string(s.line) + ": ";

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/assets/ImageIO.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
@@ -70,6 +71,30 @@ TEST(SpriteSource, ReadsPngSourcesBesideTheFile) {
     EXPECT_EQ(set.sprites[0].image.height, 3);
     EXPECT_EQ(set.sprites[0].image.At(1, 2)[0], 9);
     EXPECT_FLOAT_EQ(set.sprites[0].pivot.y, 0.f);
+    fs::remove_all(dir);
+}
+
+// A PNG painted outside the palette is caught when the whole set is loaded.
+TEST(SpriteSource, PngColoursMustComeFromThePalette) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "pk_sprite_palette_test";
+    fs::create_directories(dir / "sprites");
+    {
+        std::ofstream(dir / "art-palette.json")
+            << R"({"colors": [{"key": "k", "name": "ink", "hex": "#102030"}]})";
+        std::ofstream(dir / "sprites" / "a.spr") << "image good good.png\nimage bad bad.png\n";
+    }
+    Image good(2, 1), bad(2, 1);
+    const std::uint8_t ink[4] = {0x10, 0x20, 0x30, 0xff}, off[4] = {0x10, 0x20, 0x31, 0xff};
+    std::memcpy(good.At(1, 0), ink, 4);
+    std::memcpy(bad.At(0, 0), ink, 4);
+    std::memcpy(bad.At(1, 0), off, 4);
+    ASSERT_TRUE(SavePng((dir / "sprites" / "good.png").string(), good));
+    ASSERT_TRUE(SavePng((dir / "sprites" / "bad.png").string(), bad));
+    std::vector<std::string> faults = CheckAtlasSources(dir.string());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("sprite bad uses #102031ff at (1, 0)"), std::string::npos)
+        << faults[0];
     fs::remove_all(dir);
 }
 
