@@ -36,7 +36,7 @@ std::string UsageText() {
         "  (no mode)            the game\n"
         "  --headless           no window: the software renderer draws the same picture\n"
         "  --frames N           frames to run (headless; default 1). In a window: quit after N\n"
-        "  --screenshot PATH    PNG of the screen after the last frame\n"
+        "  --screenshot PATH    PNG of the screen after the last frame (a window: needs --frames)\n"
         "  --screenshot F:PATH  PNG after frame F (frames count from 1); may be repeated\n"
         "  --seed S             seed the random generator\n"
         "  --fixed-dt           every frame lasts 1/90 s of game time (always so headless)\n"
@@ -63,6 +63,8 @@ bool ParseOptions(const AppModeArgs& args, Options& o, std::string& error) {
     std::set<std::string> modeFlags;
     for (auto& m : SceneModes()) modeFlags.insert(m.flag);
     const auto& a = args.args;
+    bool modeChosen = false;
+    std::string unknown;
     auto value = [&](std::size_t& i, const std::string& flag, std::string& out) {
         if (i + 1 >= a.size()) {
             error = flag + " needs a value";
@@ -124,11 +126,16 @@ bool ParseOptions(const AppModeArgs& args, Options& o, std::string& error) {
             o.height = static_cast<int>(h);
         } else if (modeFlags.count(f)) {
             // A mode; one that takes a value reads the next argument itself.
+            modeChosen = true;
             if (i + 1 < a.size() && a[i + 1].rfind("--", 0) != 0) ++i;
-        } else {
-            error = "unknown option " + f;
-            return false;
+        } else if (unknown.empty()) {
+            unknown = f;
         }
+    }
+    // A mode may read options of its own; the game takes none but these.
+    if (!unknown.empty() && !modeChosen) {
+        error = "unknown option " + unknown;
+        return false;
     }
     if (o.headless && o.frames == 0) o.frames = 1;
     for (auto& s : o.screenshots)
