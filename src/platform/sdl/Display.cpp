@@ -40,6 +40,14 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
         if (error) *error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    // With no desktop to show it on, SDL falls back to an invisible window; a player would
+    // see nothing, so say so (unless that driver was asked for on purpose).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display found (SDL could only start its " + name + " video driver)";
+        return nullptr;
+    }
     // A window taller than the screen (a laptop) shrinks to the largest whole multiple of the
     // picture that fits, so it still shows every pixel the same size.
     SDL_Rect usable;
