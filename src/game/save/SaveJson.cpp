@@ -126,7 +126,8 @@ class Fields {
         std::set<std::string_view> known(keys.begin(), keys.end());
         for (auto [k, v] : simdjson::dom::object(e)) {
             if (!known.count(k)) Fail(path + " has an unknown key \"" + std::string(k) + "\"");
-            values_[std::string(k)] = v;
+            if (!values_.emplace(std::string(k), v).second)
+                Fail(path + " has the key \"" + std::string(k) + "\" twice");
         }
         for (const char* k : keys)
             if (!values_.count(k)) Fail(path + " lacks the key \"" + std::string(k) + "\"");

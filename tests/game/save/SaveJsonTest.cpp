@@ -78,6 +78,7 @@ TEST(SaveJson, BadJsonIsRefusedWithTheKeyNamed) {
         {"[]", "save must be an object"},
         {edit("\"seed\": 0,", ""), "save lacks the key \"seed\""},
         {edit("\"seed\": 0,", "\"seed\": 0, \"sede\": 1,"), "save has an unknown key \"sede\""},
+        {edit("\"seed\": 0,", "\"seed\": 0, \"seed\": 1,"), "save has the key \"seed\" twice"},
         {edit("\"money\": 12345", "\"money\": 3000000000"), "save.money is out of the Int32 range"},
         {edit("\"money\": 12345", "\"money\": 1.5"), "save.money must be a whole number"},
         {edit("\"allTimeScore\": 20000.75", "\"allTimeScore\": \"lots\""),
