@@ -280,13 +280,13 @@ void InPlace(Scene& scene, const std::string& contentDir) {
         const char* bkg;
         const char* border;
         int h;
-    } bands[] = {{"soil_topsoil_bkg", "soil_topsoil_border", 64},
+    } bands[] = {{"soil_topsoil_bkg", "soil_topsoil_border", 48},
                  {"soil_topsoil_loam_bkg", "soil_topsoil_loam_border", 128},
-                 {"soil_loam_bkg", "soil_loam_border", 64},
+                 {"soil_loam_bkg", "soil_loam_border", 32},
                  {"soil_loam_clay_bkg", "soil_loam_clay_border", 128},
-                 {"soil_clay_bkg", "soil_clay_border", 64},
+                 {"soil_clay_bkg", "soil_clay_border", 32},
                  {"soil_clay_rock_bkg", "soil_clay_rock_border", 128},
-                 {"soil_rock_bkg", "soil_rock_border", 64}};
+                 {"soil_rock_bkg", "soil_rock_border", 40}};
     int y = ground + 15;
     for (const Band& b : bands) {
         strip(b.bkg, y, b.h, -30);
@@ -305,16 +305,16 @@ void InPlace(Scene& scene, const std::string& contentDir) {
     put("stone_flat_m", 330, 560, stone);
     put("stone_slab_l", 90, 760, stone);
     put("stone_tall_m", 460, 700, stone);
-    put("stone_jag_m", 200, 880, stone);
+    put("stone_jag_m", 220, 835, stone);
     put("stone_pebbles", 470, 600, stone);
     put("clod_l", 420, 480, dirt);
     put("clod_m", 40, 520, dirt);
     put("clod_s", 250, 620, dirt);
     put("cave_l", 170, 660);
-    put("metal_plate_l", 360, 800);
-    put("pipe_h", 30, 850);
-    put("pipe_elbow", 94, 850);
-    put("pipe_v", 96, 868, Color::White(), false, {0.1f, 0.3f});
+    put("metal_plate_l", 360, 790);
+    put("pipe_h", 30, 800);
+    put("pipe_elbow", 94, 800);
+    put("pipe_v", 96, 818, Color::White(), false, {0.1f, 0.6f});
     // Collectibles.
     const char* kinds[] = {"water", "poison", "oil"};
     Color kindTints[] = {water, poison, oil};
