@@ -106,6 +106,18 @@ TEST(SpriteAtlas, LoadsPagesFromFilesBesideTheIndex) {
     fs::remove_all(dir.parent_path());
 }
 
+// A build without the atlas still gets its fonts, so the game can at least say what is wrong.
+TEST(Assets, MissingAtlasIsReportedAndFontsStillLoad) {
+    std::string error;
+    EXPECT_FALSE(Assets::Load(PELKIRA_CONTENT_DIR, "/nonexistent/generated", &error));
+    EXPECT_NE(error.find("atlas.json"), std::string::npos) << error;
+    EXPECT_NE(Assets::Font("default_outlined_2x"), nullptr);
+    EXPECT_EQ(Assets::Sprite("seed_oak"), nullptr);
+    EXPECT_EQ(Assets::Animation("avatar_oak_walk"), nullptr);
+    Assets::Clear();
+    EXPECT_EQ(Assets::Font(), nullptr);
+}
+
 TEST(ImageIO, RoundTripsPixelsAndReportsBadFiles) {
     Image img(3, 2);
     img.At(2, 1)[1] = 77;
