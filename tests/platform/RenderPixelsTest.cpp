@@ -193,10 +193,23 @@ TEST_F(RenderPixels, MeshDrawsVertexColoursAndItsMaterialShader) {
     mesh->material.shader = [](const Material& m, std::span<Vertex> verts) {
         for (auto& v : verts) v.color.g = m.GetFloat("_HoloStrength");
     };
+    // A see-through flat mesh still blends over what is below it.
+    GameObject* glass = scene.CreateObject("Glass");
+    glass->transform().localPosition = {0.8f, 0.f, 0.f};
+    auto* pane = glass->AddComponent<MeshRenderer>();
+    pane->mesh = mesh->mesh;
+    pane->mesh.triangles = {0, 1, 2, 0, 2, 3};
+    pane->mesh.colors.clear();  // white
+    pane->color = {0.f, 0.f, 1.f, 0.5f};
+    camera->backgroundColor = {0.f, 1.f, 0.f, 1.f};
     Image img = Target();
     Rgba c = PixelAt(img, TX(0.f), TY(0.f));
     EXPECT_EQ(c.r, 255);
     EXPECT_NEAR(c.g, 128, 1);
+    Rgba g = PixelAt(img, TX(0.8f), TY(0.f));
+    EXPECT_EQ(g.r, 0);
+    EXPECT_NEAR(g.g, 128, 2);
+    EXPECT_NEAR(g.b, 128, 2);
 }
 
 // The picture is shown at the largest whole scale that fits, centred, black bars around it.

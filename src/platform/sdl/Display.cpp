@@ -291,6 +291,12 @@ void Display::Render(const DrawList& list) {
         if (cmd.indexCount == 0) continue;
         SDL_Texture* tex = cmd.texture ? TextureFor(cmd.texture) : nullptr;
         if (cmd.texture && !tex) continue;
+        // Opaque flat colour needs no blending, which the software renderer does per pixel.
+        bool opaque = !tex;
+        for (std::uint32_t k = 0; opaque && k < cmd.indexCount; ++k)
+            opaque =
+                verts[static_cast<std::size_t>(list.indices[cmd.firstIndex + k])].color.a == 255;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (SDL_RenderGeometry(renderer_, tex, verts.data(), nverts,
                                list.indices.data() + cmd.firstIndex,
                                static_cast<int>(cmd.indexCount)) != 0) {
