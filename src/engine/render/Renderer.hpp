@@ -12,11 +12,11 @@ namespace pk {
 class Camera;
 class Scene;
 
-// What a renderer needs to turn its shape into target pixels for one camera.
 // The two triangles of a quad given as bottom left, top left, top right, bottom right, in the
 // order the software renderer copies as a rectangle (see DrawList::AddQuad).
 inline constexpr int kQuadTris[6] = {1, 2, 3, 1, 3, 0};
 
+// What a renderer needs to turn its shape into target pixels for one camera.
 struct DrawContext {
     const Camera& camera;
     DrawList& out;
