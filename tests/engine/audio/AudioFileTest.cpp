@@ -115,6 +115,29 @@ TEST(AudioFile, RejectsBrokenWavesWithAReason) {
     EXPECT_EQ(pcm.samples.size(), 1u);
 }
 
+// Every cut of a real file, and a size field that lies: never a read past the bytes given.
+TEST(AudioFile, TruncatedAndLyingWavesStayInsideTheirBytes) {
+    auto whole = ReadFile(kData + "tone.wav");
+    ASSERT_GT(whole.size(), 100u);
+    for (std::size_t n = 0; n < whole.size(); n += (n < 200 ? 1 : 97)) {
+        std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+        PcmData pcm;
+        std::string error;
+        if (DecodeWav(cut, pcm, error))
+            EXPECT_LE(pcm.samples.size() * 2, n) << n;
+        else
+            EXPECT_FALSE(error.empty()) << n;
+    }
+    auto lying = whole;
+    for (std::size_t i = 0; i + 8 <= lying.size(); ++i)
+        if (std::memcmp(lying.data() + i, "data", 4) == 0)
+            for (int k = 4; k < 8; ++k) lying[i + std::size_t(k)] = 0xFF;  // "4 GB of data"
+    PcmData pcm;
+    std::string error;
+    ASSERT_TRUE(DecodeWav(lying, pcm, error)) << error;
+    EXPECT_LE(pcm.samples.size() * 2, whole.size());
+}
+
 TEST(AudioFile, FixtureWavBecomesAClipAtTheMixerRate) {
     std::string error;
     auto clip = LoadAudioFile(kData + "tone.wav", "tone", error);
