@@ -53,7 +53,7 @@ Vec3 World(int x, int y) {
 }
 
 void AddText(Scene& scene, const std::string& text, int x, int y, Color color,
-             const BitmapFont* font = nullptr) {
+             const BitmapFont* font = nullptr, int order = 10) {
     GameObject* o = scene.CreateObject("Label");
     o->transform().localPosition = World(x, y);
     auto* t = o->AddComponent<TextRenderer>();
@@ -61,7 +61,7 @@ void AddText(Scene& scene, const std::string& text, int x, int y, Color color,
     t->color = color;
     t->font = font;
     t->alignment = TextAlignment::TopLeft;
-    t->sortingOrder = 10;
+    t->sortingOrder = order;
 }
 
 // Draws `sprite` with its top left corner at page pixel (x, y), wherever its pivot is.
@@ -343,6 +343,38 @@ void InPlace(Scene& scene, const std::string& contentDir) {
     root->widthCurve = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.35f);
     root->colorGradient = Gradient::Bands({{live, 0.55f}, {dead, 0.8f}, {tip, 1.f}});
     root->sortingOrder = 20;
+
+    // The interface over it: a level panel (nine-sliced) with its stars and buttons, the
+    // steering stick on the soil with the tutorial hand on its knob.
+    auto sliced = [&](const char* name, int x, int y, int w, int h, int order) {
+        if (SpriteRenderer* r = put(name, x, y, Color::White(), false, {w / 100.f, h / 100.f})) {
+            r->tiled = false;
+            r->sliced = true;
+            r->sortingOrder = order;
+        }
+    };
+    const BitmapFont* big = Assets::Font("default_outlined_2x");
+    const BitmapFont* small = Assets::Font("default_outlined");
+    sliced("ui_panel_dark", 300, 24, 220, 150, 40);
+    AddText(scene, "LEVEL 3", 320, 36, {0.95f, 0.92f, 0.84f, 1.f}, big, 50);
+    for (int i = 0; i < 3; ++i)
+        if (SpriteRenderer* r = put(i < 2 ? "ui_star_on" : "ui_star_off", 440 + i * 22, 36))
+            r->sortingOrder = 41;
+    AddText(scene, "Best: 4250  Depth: 1250 cm", 320, 66, {0.8f, 0.78f, 0.85f, 1.f}, small, 50);
+    const char* buttons[] = {"ui_button_normal", "ui_button_pressed", "ui_button_disabled"};
+    const char* words[] = {"PLANT", "PLANT", "SHOP"};
+    for (int i = 0; i < 3; ++i) {
+        int bx = 316 + i * 66, by = 96 + (i == 1 ? 2 : 0);
+        sliced(buttons[i], bx, 90, 60, 28, 41);
+        AddText(scene, words[i], bx + 30 - (small ? small->MeasureLine(words[i]) / 2 : 0), by + 6,
+                Color::White(), small, 50);
+    }
+    sliced("ui_panel", 316, 128, 188, 34, 41);
+    AddText(scene, "Hold to grow the root!", 328, 140, {0.23f, 0.16f, 0.12f, 1.f},
+            Assets::Font("default"), 50);
+    if (SpriteRenderer* r = put("ui_stick_ring", 420, 520)) r->sortingOrder = 40;
+    if (SpriteRenderer* r = put("ui_stick_knob", 440, 530)) r->sortingOrder = 41;
+    if (SpriteRenderer* r = put("hand_slide_1", 446, 538)) r->sortingOrder = 42;
 }
 
 void BuildGallery(app::AppContext& ctx) {
