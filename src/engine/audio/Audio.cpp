@@ -142,12 +142,14 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
     // at full length, and a few workers render them and mark each ready when done: the loops
     // first, since one plays from the start ("above" leads, by name), then the jingles, which
     // the first run needs only at its end.
+    // A content error stops the load there, but what was read before it still plays.
     std::vector<MusicJob> jobs, jingles;
-    if (!LoadSoundFolder(fs::path(contentDir) / "sound", &jingles, error)) return false;
+    bool ok = LoadSoundFolder(fs::path(contentDir) / "sound", &jingles, error);
     for (const fs::path& file : FilesIn(fs::path(contentDir) / "music")) {
+        if (!ok) break;
         if (file.extension() != ".music") continue;
-        if (!AddMusic(file, jobs, error)) return false;
-        R().music.push_back(file.stem().string());
+        ok = AddMusic(file, jobs, error);
+        if (ok) R().music.push_back(file.stem().string());
     }
     jobs.insert(jobs.end(), jingles.begin(), jingles.end());
     Registry& r = R();
@@ -171,7 +173,7 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
             }
         });
     }
-    return true;
+    return ok;
 }
 
 const AudioClip* Audio::Clip(const std::string& name) {

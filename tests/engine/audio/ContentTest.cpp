@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/Audio.hpp"
 
@@ -72,6 +74,30 @@ TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
     }
     Audio::Unload();
     EXPECT_EQ(Audio::Clip("above"), nullptr);
+}
+
+TEST(AudioContent, ABrokenFileFailsTheLoadNamingItAndTheRestStillPlays) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "pelkira_audio_content";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sound");
+    fs::create_directories(dir / "music");
+    auto write = [](const fs::path& p, const char* text) { std::ofstream(p) << text; };
+    write(dir / "sound" / "beep.json", R"({"wave": "sine", "decay": 0.2})");
+    write(dir / "music" / "a.music",
+          "instrument p\nsection s 1\nchords C\npad p\nform s\n");  // 2 s at 120
+    write(dir / "music" / "b.music", "instrument p\nsection s 1\nchords Q\npad p\nform s\n");
+    std::string error;
+    EXPECT_FALSE(Audio::Load(dir.string(), &error));
+    EXPECT_NE(error.find("b.music"), std::string::npos) << error;
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+    ASSERT_TRUE(Audio::Clip("beep"));
+    ASSERT_TRUE(Audio::Clip("a"));
+    Audio::WaitForMusic();
+    EXPECT_TRUE(Audio::Clip("a")->ready());  // what loaded before the error is rendered as usual
+    EXPECT_GT(Audio::Clip("a")->Peak(), 0.f);
+    Audio::Unload();
+    fs::remove_all(dir);
 }
 
 TEST(AudioContent, UnloadWhileRenderingStopsTheWorkers) {
