@@ -1,6 +1,7 @@
 // pelkira --dev --scenario root | root-stick
-// A steerable main root on its own: the avatar's spot, an empty level with a cave, the oak's main
-// root planted at once. In the window the player steers it with the pointer ("root-stick" adds the
+// A steerable main root on its own, against the game's backdrop (sky, hills, ground line, the
+// soils from topsoil to rock): the avatar's spot, an empty level with a cave, the oak's main root
+// planted at once. In the window the player steers it with the pointer ("root-stick" adds the
 // on-screen stick of touch screens, which steers while the pointer holds); headless a script holds
 // and sweeps the pointer left then right for five seconds, then lets go.
 
@@ -9,7 +10,7 @@
 #include "app/AppMode.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/scene/Time.hpp"
-#include "game/root/RootScenario.hpp"
+#include "game/scene/RootScenarioScene.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Build(pk::app::AppContext& ctx) {
     // The script's five seconds are game time: a headless run steps at the fixed frame time.
     if (ctx.headless) pk::Time::SetFixedFrameTime(true);
     std::string error;
-    pk::RootScenario s = pk::BuildRootScenario(ctx.scene, ctx.contentDir, options, error);
+    pk::RootScenario s = pk::BuildDressedRootScenario(ctx.scene, ctx.contentDir, options, error);
     if (!s.root) pk::LogError("--scenario root: " + error);
 }
 

@@ -139,14 +139,19 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
 
     auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
     // A cave a little below the surface: the root falls through it.
-    level->regions.push_back({{-8.f, -2.4f}, {8.f, -1.8f}, Obstacle::Air});
+    level->regions.push_back({{kRootScenarioCaveLeft, kRootScenarioCaveBottom},
+                              {kRootScenarioCaveRight, kRootScenarioCaveTop},
+                              Obstacle::Air});
     gm->level = level;
     gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
     gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
 
-    Band(scene, "Sky", {-5.f, 0.1f}, {5.f, 3.f}, Color(0.55f, 0.75f, 0.9f), -10);
-    Band(scene, "Grass", {-5.f, 0.08f}, {5.f, 0.12f}, gm->green, -9);
-    Band(scene, "Cave", {-8.f, -2.4f}, {8.f, -1.8f}, Color(0.16f, 0.11f, 0.09f), -8);
+    if (options.plainBackdrop) {
+        Band(scene, "Sky", {-5.f, 0.1f}, {5.f, 3.f}, Color(0.55f, 0.75f, 0.9f), -10);
+        Band(scene, "Grass", {-5.f, 0.08f}, {5.f, 0.12f}, gm->green, -9);
+        Band(scene, "Cave", {kRootScenarioCaveLeft, kRootScenarioCaveBottom},
+             {kRootScenarioCaveRight, kRootScenarioCaveTop}, Color(0.16f, 0.11f, 0.09f), -8);
+    }
 
     camObj->AddComponent<FollowTip>()->player = player;
 

@@ -23,6 +23,9 @@ struct RootScenarioOptions {
     bool scripted = false;
     // The on-screen stick steers as well (as on touch screens); the pointer still holds.
     bool stick = false;
+    // Sky, grass and cave drawn as plain colour bands. Off when the caller dresses the scene with
+    // the game's own backdrop art (game/scene).
+    bool plainBackdrop = true;
 };
 
 // Loads the content catalogue from `contentDir` into the scene and builds the scene. On failure
@@ -30,6 +33,10 @@ struct RootScenarioOptions {
 // why in `error`.
 RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
                                const RootScenarioOptions& options, std::string& error);
+
+// The band of air a little below the surface that the root falls through (min, max corners).
+inline constexpr float kRootScenarioCaveLeft = -8.f, kRootScenarioCaveRight = 8.f;
+inline constexpr float kRootScenarioCaveBottom = -2.4f, kRootScenarioCaveTop = -1.8f;
 
 // Seconds the script holds the pointer.
 inline constexpr float kRootScenarioHoldSeconds = 5.f;

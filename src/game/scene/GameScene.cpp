@@ -26,7 +26,9 @@
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/scene/Backdrop.hpp"
 #include "game/scene/GameUI.hpp"
+#include "game/ui/SpriteAnimator.hpp"
 #include "game/worldmap/ZoneManager.hpp"
 
 namespace pk {
@@ -37,6 +39,11 @@ namespace {
 constexpr const char* kMusicWorld = "above";
 constexpr const char* kMusicGround = "underground";
 constexpr const char* kMusicShop = "shop";
+
+// The avatar stands on the ground line, so the roots' frame (its position plus the root offset)
+// is the scene's; the camera rests this far above it.
+constexpr float kGroundLine = 0.1f;
+constexpr float kCameraRest = 1.2f;
 
 std::shared_ptr<DataLibrary> LoadCatalogue(const app::AppContext& ctx) {
     auto lib = std::make_shared<DataLibrary>();
@@ -162,6 +169,15 @@ GM* BuildGameScene(app::AppContext& ctx) {
     gm->insects = hub->AddComponent<InsectsManager>();
     gm->save = hub->AddComponent<SaveManager>();
     gm->player = hub->AddComponent<PlayerManager>();
+
+    // The surface and the underground as they look between runs: the avatar of the first species
+    // stands idle where the roots start, and the camera rests above it.
+    GameObject* avatarObj = scene.CreateObject("Avatar");
+    avatarObj->transform().localPosition = {0.f, kGroundLine, 0.f};
+    gm->player->rootOffset = {0.f, -kGroundLine};
+    if (!lib->trees.empty()) gm->player->avatar = DressAvatar(*avatarObj, lib->trees.front());
+    follow->customCamTarget = avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
+    BuildBackdrop(scene, *cam, *rig);
     return gm;
 }
 

@@ -74,7 +74,8 @@ TEST_F(GameSceneFixture, ScreensRideWithTheRig) {
     CameraManager* cm = GM::Cam();
     Vec3 before = cm->ScreenToWorldPoint({270.f, 480.f, 0.f});
     GameObject* rig = cm->gameObject();
-    rig->transform().SetPosition({0.5f, -2.f, 0.f});
+    // The rig rests above the avatar; move it by (0.5, -2) from there.
+    rig->transform().SetPosition(rig->transform().position() + Vec3{0.5f, -2.f, 0.f});
     Vec3 after = cm->ScreenToWorldPoint({270.f, 480.f, 0.f});
     EXPECT_NEAR(after.x - before.x, 0.5f, 1e-4f);
     EXPECT_NEAR(after.y - before.y, -2.f, 1e-4f);
