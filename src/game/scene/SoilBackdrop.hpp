@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/assets/Sprite.hpp"
@@ -53,6 +54,10 @@ class SoilBackdrop : public Component {
     };
     std::vector<Pieces> pieces_;
     std::vector<float> tops_;  // band tops, then the last band's (endless) bottom
+    // The right walls: each left wall mirrored into a picture of its own. (A mirrored quad goes
+    // through the software renderer's triangle path, whose sampling is a pixel off in one of
+    // the two triangles; an unmirrored copy is copied pixel for pixel.)
+    std::vector<std::unique_ptr<Sprite>> mirrored_;
     void Build();
 };
 

@@ -1,0 +1,206 @@
+// The whole game played headless, as a player sees it: fixed frame time, a fixed seed, the
+// pointer through the real event dispatcher, and the pictures read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/AppMode.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/assets/Image.hpp"
+#include "engine/math/Random.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "game/core/GM.hpp"
+#include "game/root/RootController.hpp"
+#include "game/run/PlayerManager.hpp"
+#include "game/scene/GameScene.hpp"
+#include "game/scene/RootScenarioScene.hpp"
+#include "game/scene/SoilBackdrop.hpp"
+#include "platform/sdl/HeadlessSession.hpp"
+
+namespace pk {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+Rgba At(const Image& img, int x, int y) {
+    const std::uint8_t* p = img.At(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// A pixel of a sprite, (x, y) from its top left.
+Rgba SpritePixel(const Sprite& s, int x, int y) {
+    return At(*s.sheet, s.x + x, s.y + y);
+}
+
+int Mod(int v, int m) {
+    return ((v % m) + m) % m;
+}
+
+struct GameScenario : ::testing::Test {
+    void SetUp() override {
+        Time::Reset();
+        Random::InitState(7);
+        ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+    }
+};
+
+// Between runs: the camera rests above the avatar, the sky fills the top of the picture, the
+// hills and the ground line sit on the surface, and the soil below is whole tiles of topsoil with
+// its walls, on the pixel grid from the soil's top edge.
+TEST_F(GameScenario, GameSceneShowsSkyAboveAndSoilBelow) {
+    Scene scene;
+    platform::HeadlessSession play(scene);
+    app::AppModeArgs args;
+    app::AppContext ctx{
+        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    ASSERT_NE(BuildGameScene(ctx), nullptr);
+    play.Frames(30);
+    const Image pic = play.Picture();
+    ASSERT_EQ(pic.width, 270);
+    ASSERT_EQ(pic.height, 480);
+
+    // The camera rests 1.2 above the avatar, who stands on the ground line at 0.1; the view is
+    // 4.8 tall, so its top edge is at 3.7 and the picture's row r shows the heights below
+    // 3.7 - r / 100.
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR(cam->transform().position().y, 1.3f, 1e-4f);
+    ASSERT_NE(GM::Player(), nullptr);
+    EXPECT_NEAR(GM::Player()->RootOrigin().y, 0.f, 1e-6f);  // the roots' frame is the scene's
+
+    // The sky: its picture stands on the ground line, so row r shows the sky's row 120 + r.
+    const Sprite* sky = Assets::Sprite("sky");
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(sky->height, 480);
+    for (int r = 0; r < 40; r += 3)
+        for (int x = 0; x < 270; x += 5) {
+            const Rgba want = SpritePixel(*sky, Mod(x + 113, sky->width), 120 + r);
+            ASSERT_EQ(At(pic, x, r), want) << "sky at " << x << "," << r;
+        }
+
+    // The soil: topsoil from just under the grass's dirt lip (-0.02) down, tiled from the left
+    // wall's outer edge; every pixel between the walls is the tile's, so no seam anywhere.
+    const Sprite* topsoil = Assets::Sprite("soil_topsoil_bkg");
+    const Sprite* wall = Assets::Sprite("soil_topsoil_border");
+    ASSERT_NE(topsoil, nullptr);
+    ASSERT_NE(wall, nullptr);
+    const int soilTopRow = 372;  // (3.7 + 0.02) * 100
+    int differing = 0;
+    for (int r = soilTopRow + 6; r < 480; ++r)
+        for (int x = wall->width; x < 270 - wall->width; ++x)
+            if (At(pic, x, r) !=
+                SpritePixel(*topsoil, Mod(x, topsoil->width), Mod(r - soilTopRow, topsoil->height)))
+                ++differing;
+    EXPECT_EQ(differing, 0) << "soil pixels off the tile pattern";
+    // The walls: the left one as drawn, the right one mirrored, where the wall is opaque.
+    for (int r = soilTopRow + 6; r < 480; r += 7)
+        for (int x = 0; x < wall->width; ++x) {
+            const Rgba w = SpritePixel(*wall, x, Mod(r - soilTopRow, wall->height));
+            if (w.a != 255) continue;
+            ASSERT_EQ(At(pic, x, r), w) << "left wall at " << x << "," << r;
+            ASSERT_EQ(At(pic, 269 - x, r), w) << "right wall at " << x << "," << r;
+        }
+
+    // Between the two: the ground line's grass, green over the line (row 360 is height 0.1).
+    const Rgba grass = At(pic, 60, 361);
+    EXPECT_GT(grass.g, grass.r);
+    EXPECT_GT(grass.g, grass.b);
+}
+
+struct Tip {
+    Vec3 at;
+    std::size_t points;
+    float length;
+};
+
+// The root scenario played with the pointer: holding grows the root down, steering left then
+// right moves its tip left then right, letting go stops it within a few frames. The root is drawn
+// over the soil in its live colour.
+TEST_F(GameScenario, RootGrowsWhileHeldAndFollowsThePointer) {
+    Scene scene;
+    platform::HeadlessSession play(scene);
+    std::string error;
+    RootScenarioOptions options;  // not scripted: the test plays the pointer
+    Backdrop backdrop;
+    RootScenario s =
+        BuildDressedRootScenario(scene, PELKIRA_CONTENT_DIR, options, error, &backdrop);
+    ASSERT_NE(s.root, nullptr) << error;
+    ASSERT_NE(backdrop.soil, nullptr);
+    RootController* root = s.root;
+    auto now = [&] { return Tip{root->tipPosition, root->Positions.size(), root->lengthTotal()}; };
+
+    play.drawEveryFrame = false;
+    play.Frames(10);
+    const Tip idle = now();
+    play.Frames(20);
+    EXPECT_EQ(now().points, idle.points) << "grew without a hold";
+
+    // Held below the screen's centre: down it goes.
+    play.Down(0.5f, 0.8f);
+    play.Frames(60);
+    const Tip down = now();
+    EXPECT_LT(down.at.y, idle.at.y - 0.5f);
+    EXPECT_GT(down.length, idle.length + 0.5f);
+    EXPECT_GT(down.points, idle.points);
+    EXPECT_NEAR(down.at.x, idle.at.x, 0.15f);
+
+    // To the left of the centre, then to the right.
+    play.Move(0.1f, 0.55f);
+    play.Frames(45);
+    const Tip left = now();
+    EXPECT_LT(left.at.x, down.at.x - 0.4f);
+    // The tip turns at a few degrees a frame: it swings on to the left before it comes back.
+    play.Move(0.9f, 0.55f);
+    float leftmost = left.at.x;
+    for (int i = 0; i < 120; ++i) {
+        play.Frames(1);
+        leftmost = std::min(leftmost, root->tipPosition.x);
+    }
+    const Tip right = now();
+    EXPECT_GT(right.at.x, leftmost + 0.4f);
+    EXPECT_GT(right.length, left.length);
+
+    // The tip is in view and the body is drawn over the soil, in the root's live colour.
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Image pic = play.Picture();
+    const Vec3 mid =
+        root->transform().TransformPoint(root->Positions[root->Positions.size() * 3 / 4]);
+    const Vec2 p = cam->WorldToTargetPoint(mid);
+    ASSERT_TRUE(p.x >= 1 && p.x < 269 && p.y >= 1 && p.y < 479) << p.x << "," << p.y;
+    const Color live = root->liveColor;
+    const Rgba want{static_cast<int>(std::lround(live.r * 255)),
+                    static_cast<int>(std::lround(live.g * 255)),
+                    static_cast<int>(std::lround(live.b * 255)), 255};
+    bool found = false;  // the line is a few pixels wide; look in the pixel's neighbourhood
+    for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+            found = At(pic, static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy) == want;
+    EXPECT_TRUE(found) << "no root colour " << want << " near " << p.x << "," << p.y;
+    EXPECT_GE(backdrop.soil->BandAt(mid.y), 0) << "the body lies in the soil";
+
+    // Letting go: the tip slows to a stop within a few frames, then no more points.
+    play.Up(0.9f, 0.55f);
+    play.Frames(15);
+    const Tip released = now();
+    EXPECT_LE(released.points, right.points + 15);
+    play.Frames(60);
+    EXPECT_EQ(now().points, released.points);
+    EXPECT_EQ(now().at.y, released.at.y);
+    EXPECT_FALSE(root->dead);
+}
+
+}  // namespace
+}  // namespace pk
