@@ -1,6 +1,7 @@
 #include "game/core/FollowPlayer.hpp"
 
 #include "engine/math/Mathf.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Time.hpp"
@@ -49,6 +50,10 @@ void FollowPlayer::LateUpdate() {
         in.halfWidth = (left - right) / 2.f;
     }
     Step(in, Time::deltaTime());
+    // The screen camera shows the picture shifted by the quad's offset: the part of the move the
+    // snap dropped, in whole window pixels (nothing when smoothing is off).
+    if (CameraManager* cm = GM::Cam(); cm && cm->cam)
+        cm->cam->displayOffset = smoothing && quad ? quad->transform().localPosition.xy() : Vec2{};
 }
 
 }  // namespace pk

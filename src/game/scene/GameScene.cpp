@@ -117,9 +117,9 @@ GM* BuildGameScene(app::AppContext& ctx) {
     cams->pixelPerfects = {cam};
     cams->follow = follow;
     follow->quad = scene.CreateObject("Quad", rig);
-    // The renderer draws the world straight into the reference-resolution target, so there is no
-    // display surface to shift by a fraction of a pixel yet: the rig snaps and that is all.
-    follow->smoothing = false;
+    // The rig moves by whole pixels; the screen camera's picture is shifted by what the snap
+    // dropped (FollowPlayer writes it into the camera's display offset).
+    follow->smoothing = true;
     follow->fogMask = scene.CreateObject("FogMask");
     follow->FollowSpeed = 4.f;
     follow->FollowUndergroundSpeed = 6.f;
