@@ -180,7 +180,10 @@ Backdrop BuildBackdrop(Scene& scene, Camera& worldCamera, GameObject& rig,
     if (const Sprite* grass = Assets::Sprite("ground_grass")) {
         GameObject* ground = scene.CreateObject("Ground", root);
         ground->transform().localPosition = {centre, g, 0.f};
-        TiledStrip(scene, ground, "GroundGrass", grass, span, kOrderGround, 0);
+        // As wide as the soil under it reaches: the column and a view's width either side (a
+        // landscape view is wider than the column and its clamp puts it off centre).
+        TiledStrip(scene, ground, "GroundGrass", grass, span + 2.f * (wide + layout.travel),
+                   kOrderGround, 0);
         soilTop = g - grass->pivot.y * grass->worldSize().y + kSoilUnderLip;
         // Tufts along the line, the same handful in every screen's width.
         const char* tufts[] = {"grass_tuft_0", "grass_tuft_1", "grass_tuft_2"};

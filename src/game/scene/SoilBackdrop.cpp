@@ -104,7 +104,7 @@ void SoilBackdrop::Fit() {
         // The last band has no bottom; every other one is as tall as its authored height.
         const float bandBottom = i + 1 == bands.size() ? -kInf : tops_[i + 1];
         const float lo = std::max(bandBottom, viewBottom), hi = std::min(bandTop, viewTop);
-        const bool shown = band.bkg && lo < hi && viewRight > left && viewLeft < right;
+        const bool shown = band.bkg && lo < hi;
         for (SpriteRenderer* r : {p.bkg, p.leftWall, p.rightWall})
             if (r) r->SetEnabled(shown);
         if (!shown) continue;
@@ -120,11 +120,12 @@ void SoilBackdrop::Fit() {
         if (rectBottom <= bandBottom + kEps * tile.y) rectBottom = bandBottom;
         if (rectTop <= rectBottom) continue;
 
-        // Columns counted from the left wall; the last one is cut at the right wall.
-        const float colsFrom = std::floor((std::max(left, viewLeft) - left) / tile.x + kEps);
-        const float colsTo = std::ceil((std::min(right, viewRight) - left) / tile.x - kEps);
+        // Columns counted from the left wall. The earth goes on beyond the walls, for a view
+        // wider than the column (a landscape screen).
+        const float colsFrom = std::floor((viewLeft - left) / tile.x + kEps);
+        const float colsTo = std::ceil((viewRight - left) / tile.x - kEps);
         const float rectLeft = left + colsFrom * tile.x;
-        const float rectRight = std::min(right, left + colsTo * tile.x);
+        const float rectRight = left + colsTo * tile.x;
 
         auto place = [](SpriteRenderer* r, float x0, float y0, float w, float h) {
             if (!r) return;

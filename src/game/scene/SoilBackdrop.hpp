@@ -21,9 +21,10 @@ struct SoilBand {
 };
 
 // The underground behind everything: soils stacked from `top` down, each tiled from its
-// background sprite, with the side walls at `left` and `right` (the right one mirrored). Only
-// the part the camera sees is laid out, on whole tiles counted from each band's top and from the
-// left wall, so the column can be as deep as a level goes and the tiles never slide.
+// background sprite across the view, with the side walls at `left` and `right` (the right one
+// mirrored). Only the part the camera sees is laid out, on whole tiles counted from each band's
+// top and from the left wall, so the column can be as deep as a level goes and the tiles never
+// slide.
 class SoilBackdrop : public Component {
   public:
     std::vector<SoilBand> bands;  // top to bottom
