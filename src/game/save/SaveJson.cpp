@@ -1,5 +1,7 @@
 #include "game/save/SaveJson.hpp"
 
+#include "game/save/SaveFormat.hpp"
+
 #include <simdjson.h>
 #include <bit>
 #include <charconv>
@@ -120,8 +122,8 @@ using simdjson::dom::element;
 // Looks up the keys of an object, refusing any it does not expect.
 class Fields {
   public:
-    Fields(element e, const std::string& path, std::initializer_list<const char*> keys)
-        : path_(path) {
+    // The keys are the file's own member names, so the JSON form follows the save's layout.
+    Fields(element e, const std::string& path, const std::vector<std::string>& keys) : path_(path) {
         if (!e.is_object()) Fail(path + " must be an object");
         std::set<std::string_view> known(keys.begin(), keys.end());
         for (auto [k, v] : simdjson::dom::object(e)) {
@@ -129,8 +131,8 @@ class Fields {
             if (!values_.emplace(std::string(k), v).second)
                 Fail(path + " has the key \"" + std::string(k) + "\" twice");
         }
-        for (const char* k : keys)
-            if (!values_.count(k)) Fail(path + " lacks the key \"" + std::string(k) + "\"");
+        for (const std::string& k : keys)
+            if (!values_.count(k)) Fail(path + " lacks the key \"" + k + "\"");
     }
     element operator[](const char* key) const { return values_.at(key); }
     std::string Path(const char* key) const { return path_ + "." + key; }
@@ -210,7 +212,7 @@ SaveData::IntList NullableInts(element e, const std::string& path) {
 }
 
 LevelData Level(element e, const std::string& path) {
-    Fields f(e, path, {"unlocked", "Completion", "difficulty", "slices", "treeId"});
+    Fields f(e, path, LevelDataLayout().memberNames);
     LevelData l;
     l.unlocked = Bool(f["unlocked"], f.Path("unlocked"));
     l.Completion = Int(f["Completion"], f.Path("Completion"));
@@ -299,27 +301,7 @@ bool SaveDataFromJson(std::string_view json, SaveData& out, std::string& error) 
     }
     try {
         const std::string p = "save";
-        Fields f(root, p, {"version",
-                           "money",
-                           "seed",
-                           "stars",
-                           "currentLevel",
-                           "fossilesCollected",
-                           "wormsCollected",
-                           "waterCollected",
-                           "fungusCollected",
-                           "mineralCollected",
-                           "allTimeMaxDepth",
-                           "allTimeMaxScore",
-                           "allTimeScore",
-                           "trees",
-                           "museumItems",
-                           "upgrade",
-                           "upgradeValues",
-                           "buildings",
-                           "buildingLevels",
-                           "purchases",
-                           "zoneData"});
+        Fields f(root, p, SaveDataLayout().memberNames);
         SaveData d;
         d.version = Int(f["version"], f.Path("version"));
         d.money = Int(f["money"], f.Path("money"));
