@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
@@ -15,6 +16,8 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/FollowPlayer.hpp"
 #include "game/core/GM.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
@@ -117,6 +120,60 @@ TEST_F(GameScenario, GameSceneShowsSkyAboveAndSoilBelow) {
     const Rgba grass = At(pic, 60, 361);
     EXPECT_GT(grass.g, grass.r);
     EXPECT_GT(grass.g, grass.b);
+}
+
+SoilBackdrop* FindSoil(const Scene& scene) {
+    for (const auto& o : scene.roots())
+        if (o->name() == "Backdrop") return o->GetComponentInChildren<SoilBackdrop>();
+    return nullptr;
+}
+
+// The camera sent down the column (as the run will take it): wherever it stops, every pixel
+// between the walls is the background tile of the soil at that height, counted from the band's
+// top edge, so the soils and their transitions meet without a seam or a gap.
+TEST_F(GameScenario, EverySoilIsWholeTilesAtAnyDepth) {
+    Scene scene;
+    platform::HeadlessSession play(scene);
+    play.drawEveryFrame = false;
+    app::AppModeArgs args;
+    app::AppContext ctx{
+        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    ASSERT_NE(BuildGameScene(ctx), nullptr);
+    play.Frames(2);
+    SoilBackdrop* soil = FindSoil(scene);
+    ASSERT_NE(soil, nullptr);
+    ASSERT_EQ(soil->bands.size(), 7u);  // topsoil, loam, clay, rock and the three transitions
+    CameraManager* cams = GM::Cam();
+    ASSERT_NE(cams, nullptr);
+    auto* follow = cams->gameObject()->GetComponent<FollowPlayer>();
+    ASSERT_NE(follow, nullptr);
+    const int wallW = soil->bands[0].border->width;
+
+    // Rig heights (whole pixels) whose views hold: topsoil and the first transition and loam;
+    // loam, transition, clay; clay, transition, rock; rock far down.
+    for (int camPx : {-300, -800, -1250, -1311, -30000}) {
+        follow->customCamTarget = {0.f, camPx / 100.f, 0.f};
+        play.Frames(1);
+        const Image pic = play.Picture();
+        const int viewTopPx = camPx + 240;
+        std::vector<int> seen;
+        int differing = 0;
+        for (int r = 0; r < 480; ++r) {
+            const int rowTopPx = viewTopPx - r;  // the pixel row's top edge, pixels up
+            const int band = soil->BandAt((rowTopPx - 0.5f) / 100.f);
+            ASSERT_GE(band, 0);
+            if (seen.empty() || seen.back() != band) seen.push_back(band);
+            const Sprite& bkg = *soil->bands[band].bkg;
+            const int bandTopPx = static_cast<int>(std::lround(soil->BandTop(band) * 100.f));
+            const int row = Mod(bandTopPx - rowTopPx, bkg.height);
+            for (int x = wallW; x < 270 - wallW; ++x)
+                if (At(pic, x, r) != SpritePixel(bkg, Mod(x, bkg.width), row)) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "camera at " << camPx << " px";
+        if (camPx > -30000) {
+            EXPECT_EQ(seen.size(), 3u) << "camera at " << camPx << " px";
+        }
+    }
 }
 
 struct Tip {
