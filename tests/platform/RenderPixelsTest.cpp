@@ -3,6 +3,7 @@
 #include "HeadlessFixture.hpp"
 #include "engine/math/Curve.hpp"
 #include "engine/math/Gradient.hpp"
+#include "engine/render/FrameEffect.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -56,6 +57,28 @@ TEST_F(RenderPixels, SpriteTintMultipliesTheSheetAndAlphaBlends) {
     EXPECT_EQ(PixelAt(img, TX(-0.5f) - 6, TY(0.f)), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(PixelAt(img, TX(-0.5f) + 4, TY(0.f)), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(PixelAt(img, TX(-0.5f) + 5, TY(0.f)), (Rgba{0, 0, 255, 255}));
+}
+
+// Swaps red and blue of every pixel of the finished picture.
+struct SwapRedBlue : FrameEffect {
+    void ApplyToFrame(Image& frame) override {
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) std::swap(frame.At(x, y)[0], frame.At(x, y)[2]);
+    }
+};
+
+TEST_F(RenderPixels, FrameEffectsReworkTheShownPictureWhileEnabled) {
+    auto sheet = MakeSheet(10, 10, {{255, 0, 0, 255}});
+    AddSprite(sheet, 0, 10, 10, {0.f, 0.f, 0.f});
+    camera->backgroundColor = {0.f, 1.f, 0.f, 1.f};
+    auto* fx = scene.CreateObject("fx")->AddComponent<SwapRedBlue>();
+    // The window (at scale 2, centred) shows the reworked frame; screenshots read the same.
+    Image out = Output();
+    EXPECT_EQ(PixelAt(out, 270, 480), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(out, 10, 10), (Rgba{0, 255, 0, 255}));
+    fx->SetEnabled(false);
+    out = Output();
+    EXPECT_EQ(PixelAt(out, 270, 480), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(RenderPixels, FlipTileAndPivotPlaceTheSheetPixels) {

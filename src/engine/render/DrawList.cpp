@@ -8,6 +8,7 @@ void DrawList::Clear() {
     indices.clear();
     commands.clear();
     passes.clear();
+    frameEffects.clear();
 }
 
 void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,

@@ -10,6 +10,8 @@
 
 namespace pk {
 
+class FrameEffect;
+
 // One corner of a triangle as the platform draws it: position in pixels of the render target
 // (origin top left, y down), colour that multiplies the texture, texture coordinate in [0, 1].
 struct Vertex {
@@ -52,6 +54,8 @@ struct DrawList {
     std::vector<int> indices;
     std::vector<DrawCommand> commands;
     std::vector<DrawPass> passes;
+    // Full-frame effects to run on the finished picture, in order (live for this frame only).
+    std::vector<FrameEffect*> frameEffects;
 
     void Clear();
     // Appends triangles (indices relative to `verts`). Consecutive calls with the same texture

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.hpp"
+#include "engine/render/FrameEffect.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 
@@ -87,6 +88,7 @@ void RenderScene(const Scene& scene, DrawList& out) {
             if (r->layer >= 0 && r->layer < 32 && (cam->cullingMask & (1u << r->layer)))
                 r->Draw(ctx);
     }
+    out.frameEffects = scene.FindObjectsOfType<FrameEffect>();
 }
 
 }  // namespace pk

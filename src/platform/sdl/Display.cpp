@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/log/Log.hpp"
+#include "engine/render/FrameEffect.hpp"
 #include "engine/render/Screen.hpp"
 
 namespace pk::platform {
@@ -16,6 +17,18 @@ namespace {
 // Textures are kept in the renderer's own byte order, so the software renderer copies without
 // converting.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// An image's RGBA bytes as the textures' ARGB words.
+void ToTextureWords(const Image& img, std::vector<std::uint8_t>& out) {
+    std::size_t n = static_cast<std::size_t>(img.width) * img.height;
+    out.resize(n * 4);
+    const std::uint8_t* src = img.pixels.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        Uint32 px = (Uint32(src[i * 4 + 3]) << 24) | (Uint32(src[i * 4]) << 16) |
+                    (Uint32(src[i * 4 + 1]) << 8) | Uint32(src[i * 4 + 2]);
+        std::memcpy(&out[i * 4], &px, 4);
+    }
+}
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -235,15 +248,7 @@ SDL_Texture* Display::TextureFor(const std::shared_ptr<const Image>& img) {
         c.version = img->version + 1;  // forces the upload below
     }
     if (c.version != img->version) {
-        // RGBA bytes to the texture's ARGB words.
-        std::size_t n = static_cast<std::size_t>(img->width) * img->height;
-        upload_.resize(n * 4);
-        const std::uint8_t* src = img->pixels.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            Uint32 px = (Uint32(src[i * 4 + 3]) << 24) | (Uint32(src[i * 4]) << 16) |
-                        (Uint32(src[i * 4 + 1]) << 8) | Uint32(src[i * 4 + 2]);
-            std::memcpy(&upload_[i * 4], &px, 4);
-        }
+        ToTextureWords(*img, upload_);
         SDL_UpdateTexture(c.texture, nullptr, upload_.data(), img->width * 4);
         c.version = img->version;
     }
@@ -317,6 +322,8 @@ void Display::Render(const DrawList& list) {
         }
     }
 
+    if (!list.frameEffects.empty()) ApplyFrameEffects(list);
+
     SDL_SetRenderTarget(renderer_, nullptr);
     UpdateOutputSize();
     box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
@@ -357,6 +364,19 @@ bool Display::ReadTarget(Image& out) {
     bool ok = ReadRgba(renderer_, targetW_, targetH_, out);
     SDL_SetRenderTarget(renderer_, nullptr);
     return ok;
+}
+
+void Display::ApplyFrameEffects(const DrawList& list) {
+    // The picture goes through memory: read back, reworked, written over the target again, so
+    // the window and screenshots show the same frame.
+    if (!ReadRgba(renderer_, targetW_, targetH_, effectFrame_)) return;
+    for (FrameEffect* effect : list.frameEffects)
+        if (effect && effect->isActiveAndEnabled()) effect->ApplyToFrame(effectFrame_);
+    ToTextureWords(effectFrame_, upload_);
+    if (SDL_UpdateTexture(target_, nullptr, upload_.data(), targetW_ * 4) != 0) {
+        static int reported = 0;
+        if (reported++ < 5) LogError(std::string("frame effect: ") + SDL_GetError());
+    }
 }
 
 }  // namespace pk::platform

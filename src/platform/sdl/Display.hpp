@@ -64,6 +64,7 @@ class Display {
     bool Init(std::string* error);
     void UpdateOutputSize();
     bool EnsureTarget(int w, int h);
+    void ApplyFrameEffects(const DrawList& list);
     SDL_Texture* TextureFor(const std::shared_ptr<const Image>& img);
     void DropTextures();
 
@@ -79,6 +80,7 @@ class Display {
     SDL_Surface* surface_ = nullptr;  // headless output
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
+    Image effectFrame_;  // the picture read back for frame effects
     int targetW_ = 0, targetH_ = 0;
     int outputW_ = 0, outputH_ = 0;
     float pointScaleX_ = 1.f, pointScaleY_ = 1.f;
