@@ -120,6 +120,20 @@ TEST_F(GameScenario, GameSceneShowsSkyAboveAndSoilBelow) {
     const Rgba grass = At(pic, 60, 361);
     EXPECT_GT(grass.g, grass.r);
     EXPECT_GT(grass.g, grass.b);
+
+    // Three seconds on, the clouds have drifted and the earth has not moved.
+    play.Frames(270);
+    const Image later = play.Picture();
+    // The avatar (22 x 26 at the middle of the line) plays its idle frames; nothing else under
+    // the clouds moves.
+    auto inAvatar = [](int x, int r) { return x >= 124 && x < 146 && r >= 334 && r < 360; };
+    int skyChanged = 0, restChanged = 0;
+    for (int r = 0; r < 480; ++r)
+        for (int x = 0; x < 270; ++x)
+            if (At(pic, x, r) != At(later, x, r) && !inAvatar(x, r))
+                ++(r < 200 ? skyChanged : restChanged);
+    EXPECT_GT(skyChanged, 100);
+    EXPECT_EQ(restChanged, 0);
 }
 
 SoilBackdrop* FindSoil(const Scene& scene) {
