@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HeadlessFixture.hpp"
 #include "engine/math/Curve.hpp"
 #include "engine/math/Gradient.hpp"
@@ -79,6 +81,37 @@ TEST_F(RenderPixels, FrameEffectsReworkTheShownPictureWhileEnabled) {
     fx->SetEnabled(false);
     out = Output();
     EXPECT_EQ(PixelAt(out, 270, 480), (Rgba{255, 0, 0, 255}));
+}
+
+// Mirrored pixel art must stay exact: every texel lands on its mirrored pixel, in both triangles
+// of the quad, plain and tiled.
+TEST_F(RenderPixels, MirroredSpritesArePixelExact) {
+    const Rgba c[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    auto sheet = MakeSheet(1, 6, {c[0], c[1], c[2], c[3]});  // 4 columns, 6 rows
+    struct Case {
+        Vec3 pos;
+        bool tiled;
+    };
+    for (Case k : {Case{{0.f, 0.f, 0.f}, false}, Case{{0.53f, 0.21f, 0.f}, false},
+                   Case{{-0.77f, 0.4f, 0.f}, true}}) {
+        auto* r = AddSprite(sheet, 0, 4, 6, k.pos);
+        r->flipX = true;
+        if (k.tiled) {
+            r->tiled = true;
+            r->size = {0.08f, 0.12f};
+        }
+        Image img = Target();
+        Vec2 lo, hi;
+        r->LocalBounds(lo, hi);
+        int left = static_cast<int>(std::round(135 + (k.pos.x + lo.x) * 100));
+        int top = static_cast<int>(std::round(240 - (k.pos.y + hi.y) * 100));
+        int w = k.tiled ? 8 : 4, h = k.tiled ? 12 : 6;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(PixelAt(img, left + x, top + y), c[3 - x % 4])
+                    << "pixel " << x << "," << y << " of the sprite at " << k.pos.x;
+        r->gameObject()->SetActive(false);
+    }
 }
 
 TEST_F(RenderPixels, FlipTileAndPivotPlaceTheSheetPixels) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/render/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -52,6 +54,42 @@ struct QuadBuilder {
     }
 };
 
+// The sheet mirrored left to right and/or top to bottom. The software renderer copies a quad
+// pixel for pixel only when its texture runs the same way as the screen, so mirrored sprites
+// draw from a mirrored copy of their sheet instead of reversed coordinates (which it resamples a
+// texel off in one of the two triangles). Copies are made once per sheet and kept while it lives.
+std::shared_ptr<const Image> MirroredSheet(const std::shared_ptr<const Image>& sheet, bool mx,
+                                           bool my) {
+    struct Entry {
+        std::weak_ptr<const Image> source;
+        std::uint64_t version = 0;
+        std::shared_ptr<Image> copy;
+    };
+    static std::map<std::pair<const Image*, int>, Entry> cache;
+    Entry& e = cache[{sheet.get(), (mx ? 1 : 0) | (my ? 2 : 0)}];
+    bool same = !e.source.owner_before(sheet) && !sheet.owner_before(e.source) &&
+                !e.source.expired() && e.copy && e.version == sheet->version;
+    if (same) return e.copy;
+    auto copy = std::make_shared<Image>(sheet->width, sheet->height);
+    for (int y = 0; y < sheet->height; ++y)
+        for (int x = 0; x < sheet->width; ++x) {
+            const std::uint8_t* from =
+                sheet->At(mx ? sheet->width - 1 - x : x, my ? sheet->height - 1 - y : y);
+            std::copy(from, from + 4, copy->At(x, y));
+        }
+    e = {sheet, sheet->version, copy};
+    // Drop the copies of sheets that are gone.
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.source.expired() ? cache.erase(it) : std::next(it);
+    return copy;
+}
+
+// A texture coordinate made by TexelCoord, for the same edge in the mirrored sheet.
+float MirrorCoord(float u, int size) {
+    float m = 1.f - u + 2.f / (64.f * static_cast<float>(size));
+    return m < 0.f ? 0.f : (m > 1.f ? 1.f : m);
+}
+
 }  // namespace
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
@@ -75,14 +113,27 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     Vec2 origin{-pivot.x * s.x, -pivot.y * s.y};
     float fx = flipX ? -1.f : 1.f;
     float fy = flipY ? -1.f : 1.f;
-    // Mirrors a local rectangle about the pivot and swaps its texture edges to match.
+    std::shared_ptr<const Image> texture =
+        flipX || flipY ? MirroredSheet(sprite->sheet, flipX, flipY) : sprite->sheet;
+    // Mirrors a local rectangle about the pivot and takes its texture edges from the mirrored
+    // sheet, so coordinates still run the same way as the screen.
     auto emit = [&](Vec2 lo, Vec2 hi, float u0, float v0, float u1, float v1) {
         Vec2 a{lo.x * fx, lo.y * fy}, b{hi.x * fx, hi.y * fy};
-        if (flipX) std::swap(u0, u1), std::swap(a.x, b.x);
-        if (flipY) std::swap(v0, v1), std::swap(a.y, b.y);
+        if (flipX) {
+            std::swap(a.x, b.x);
+            float m0 = MirrorCoord(u1, sheet.width), m1 = MirrorCoord(u0, sheet.width);
+            u0 = m0;
+            u1 = m1;
+        }
+        if (flipY) {
+            std::swap(a.y, b.y);
+            float m0 = MirrorCoord(v1, sheet.height), m1 = MirrorCoord(v0, sheet.height);
+            v0 = m0;
+            v1 = m1;
+        }
         Vertex q[4];
         qb.Make(q, a, b, u0, v0, u1, v1);
-        Submit(ctx, sprite->sheet, q, 4, kQuadTris, 6);
+        Submit(ctx, texture, q, 4, kQuadTris, 6);
     };
 
     const SpriteBorder& border = sprite->border;

@@ -18,24 +18,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Tile counts are whole numbers up to float noise; this keeps an edge that sits on a tile line
 // from taking one more row.
 constexpr float kEps = 1e-3f;
-// The sprite mirrored left to right, in a sheet of its own, its pivot mirrored alike.
-std::unique_ptr<Sprite> Mirrored(const Sprite& s) {
-    if (!s.sheet || s.width <= 0 || s.height <= 0) return nullptr;
-    auto img = std::make_shared<Image>(s.width, s.height);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const std::uint8_t* from = s.sheet->At(s.x + s.width - 1 - x, s.y + y);
-            std::copy(from, from + 4, img->At(x, y));
-        }
-    auto out = std::make_unique<Sprite>(s);
-    out->name = s.name + "_mirrored";
-    out->sheet = std::move(img);
-    out->x = 0;
-    out->y = 0;
-    out->pivot = {1.f - s.pivot.x, s.pivot.y};
-    return out;
-}
-
 }  // namespace
 
 float SoilBackdrop::BandTop(int i) const {
@@ -60,7 +42,6 @@ void SoilBackdrop::Build() {
             if (r) r->gameObject()->SetActive(false);
     pieces_.clear();
     tops_.clear();
-    mirrored_.clear();
     float y = top;
     for (std::size_t i = 0; i < bands.size(); ++i) {
         tops_.push_back(y);
@@ -79,10 +60,8 @@ void SoilBackdrop::Build() {
         Pieces p;
         p.bkg = piece(name, band.bkg, sortingOrder);
         p.leftWall = piece(name + "_wall_left", band.border, sortingOrder + 1);
-        if (band.border) {
-            mirrored_.push_back(Mirrored(*band.border));
-            p.rightWall = piece(name + "_wall_right", mirrored_.back().get(), sortingOrder + 1);
-        }
+        if ((p.rightWall = piece(name + "_wall_right", band.border, sortingOrder + 1)))
+            p.rightWall->flipX = true;
         pieces_.push_back(p);
     }
     tops_.push_back(-kInf);
@@ -129,7 +108,10 @@ void SoilBackdrop::Fit() {
 
         auto place = [](SpriteRenderer* r, float x0, float y0, float w, float h) {
             if (!r) return;
-            const Vec2 pivot = r->sprite->pivot;
+            // A mirrored sprite hangs from its pivot mirrored alike.
+            Vec2 pivot = r->sprite->pivot;
+            if (r->flipX) pivot.x = 1.f - pivot.x;
+            if (r->flipY) pivot.y = 1.f - pivot.y;
             r->size = {w, h};
             Vec3 pos = r->transform().position();
             r->transform().SetPosition({x0 + pivot.x * w, y0 + pivot.y * h, pos.z});

@@ -58,7 +58,6 @@ class SoilBackdrop : public Component {
     // The right walls: each left wall mirrored into a picture of its own. (A mirrored quad goes
     // through the software renderer's triangle path, whose sampling is a pixel off in one of
     // the two triangles; an unmirrored copy is copied pixel for pixel.)
-    std::vector<std::unique_ptr<Sprite>> mirrored_;
     void Build();
 };
 
