@@ -488,8 +488,10 @@ bool LoadContent(const std::string& contentDir, DataLibrary& out, std::string& e
         {"records/soilTypes.json", ReadSoilTypes}, {"records/levels.json", ReadLevels},
         {"records/zones.json", ReadZones},         {"records/breakables.json", ReadBreakables},
     };
-    for (auto& [file, read] : records)
-        ReadFile(contentDir, file, errors, true, [&](ObjectReader& r) { read(r, lib); });
+    for (auto& record : records) {
+        auto read = record.second;  // a plain variable: lambdas cannot capture bindings everywhere
+        ReadFile(contentDir, record.first, errors, true, [&](ObjectReader& r) { read(r, lib); });
+    }
 
     if (!errors.list.empty()) {
         error.clear();
