@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -75,7 +76,13 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
         ~Shutdown() { platform::ShutdownPlatform(); }
     } shutdown;
 
-    if (o.seed) Random::InitState(*o.seed);
+    // A played game draws fresh numbers each launch; headless runs stay reproducible (seed 0
+    // unless --seed says otherwise).
+    if (o.seed)
+        Random::InitState(*o.seed);
+    else if (!o.headless)
+        Random::InitState(static_cast<std::uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
     // Headless runs are reproducible: every frame lasts 1/90 s of game time.
     if (o.fixedDt || o.headless) Time::SetFixedFrameTime(true, 1.f / 90.f);
 
