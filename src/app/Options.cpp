@@ -44,6 +44,14 @@ std::string UsageText() {
         "                         FRAME down|move|up X Y   (X, Y fractions from the top left)\n"
         "                         FRAME key NAME           (Escape, Space, A, Alpha1, F1 ...)\n"
         "                         FRAME tap NAME           (press and release on a control)\n"
+        "                         FRAME await NAME [SECONDS]\n"
+        "                           wait until the control NAME is shown and input is on\n"
+        "                           (the game runs on; after SECONDS of game time, 60 when\n"
+        "                           omitted, the run fails); later lines count their frames\n"
+        "                           from the frame the wait ended, 0 being that frame\n"
+        "  --dump-state FILE    JSON snapshot of the game after the last frame: frame, screen,\n"
+        "                       player, run, level, log and what else the game registers\n"
+        "  --dump-state F:FILE  the snapshot after frame F; may be repeated\n"
         "  --data-dir DIR       where saves and preferences live\n"
         "  --content-dir DIR    the authored content (default: the source tree's)\n"
         "  --size WxH           window / picture size in pixels (default 540x960)\n"
@@ -105,6 +113,18 @@ bool ParseOptions(const AppModeArgs& args, Options& o, std::string& error) {
             }
             if (shot.path.empty()) return (error = "--screenshot wants a file name"), false;
             o.screenshots.push_back(shot);
+        } else if (f == "--dump-state") {
+            if (!value(i, f, v)) return false;
+            platform::StateDumpRequest dump;
+            dump.path = v;
+            std::size_t colon = v.find(':');
+            if (colon != std::string::npos && colon > 0 &&
+                ParseInt(v.substr(0, colon), 1, 100000000, n)) {
+                dump.frame = static_cast<int>(n);
+                dump.path = v.substr(colon + 1);
+            }
+            if (dump.path.empty()) return (error = "--dump-state wants a file name"), false;
+            o.dumps.push_back(dump);
         } else if (f == "--input") {
             if (!value(i, f, v)) return false;
             auto text = Storage::ReadFile(v);
@@ -138,6 +158,11 @@ bool ParseOptions(const AppModeArgs& args, Options& o, std::string& error) {
         return false;
     }
     if (o.headless && o.frames == 0) o.frames = 1;
+    for (auto& d : o.dumps)
+        if (o.frames > 0 && d.frame > o.frames)
+            return (error = "a state dump after frame " + std::to_string(d.frame) + " but only " +
+                            std::to_string(o.frames) + " frames run"),
+                   false;
     for (auto& s : o.screenshots)
         if (o.frames > 0 && s.frame > o.frames)
             return (error = "a screenshot after frame " + std::to_string(s.frame) + " but only " +

@@ -16,6 +16,7 @@ struct Options {
     bool headless = false;
     int frames = 0;  // headless default: 1
     std::vector<platform::Screenshot> screenshots;
+    std::vector<platform::StateDumpRequest> dumps;
     std::optional<std::uint32_t> seed;
     bool fixedDt = false;
     std::vector<ScriptEvent> script;

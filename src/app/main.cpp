@@ -138,6 +138,7 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
         platform::RunOptions ro;
         ro.frames = o.frames;
         ro.screenshots = o.screenshots;
+        ro.dumps = o.dumps;
         ro.script = o.script;
 #ifdef PK_HAS_OFFLINE_AUDIO
         // Without a sound card the mixer still runs, so voices start and end as they would.

@@ -10,8 +10,10 @@
 #include "engine/assets/ImageIO.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/log/StateDump.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Time.hpp"
+#include "engine/storage/Storage.hpp"
 
 namespace pk::testing {
 namespace {
@@ -93,6 +95,89 @@ TEST_F(Runner, ATapOnNoShownControlStopsTheRun) {
     EXPECT_EQ(Time::frameCount(), 2);  // frames 1 and 2 ran, 3 did not
     scene.Find("PlayButton")->SetActive(false);
     EXPECT_EQ(Run("1 tap PlayButton\n", 1, &error), 1);  // a hidden control is no control
+}
+
+// Shows the play button from frame `showAt` on, and switches interface input off for the
+// frames in [offFrom, offTo).
+class Staging : public Component {
+  public:
+    GameObject* button = nullptr;
+    EventDispatcher* dispatcher = nullptr;
+    std::int64_t showAt = 0, offFrom = 0, offTo = 0;
+
+  protected:
+    void Update() override {
+        std::int64_t f = Time::frameCount();
+        button->SetActive(f >= showAt);
+        dispatcher->SetEnabled(!(f >= offFrom && f < offTo));
+    }
+};
+
+TEST_F(Runner, AnAwaitHoldsTheScriptUntilTheControlIsShownAndTakesInput) {
+    GameObject* button = scene.Find("PlayButton");
+    button->SetActive(false);
+    auto* stage = scene.CreateObject("Stage")->AddComponent<Staging>();
+    stage->button = button;
+    stage->dispatcher = &dispatcher;
+    stage->showAt = 10;  // shown from frame 10 on (its update runs before the frame's end)
+    stage->offFrom = 5;
+    stage->offTo = 20;  // but input is off until frame 20's update
+    std::string error;
+    ASSERT_EQ(Run("3 await PlayButton\n"
+                  "0 tap PlayButton\n"  // in the frame the wait ended
+                  "4 tap PlayButton\n"
+                  "5 await PlayButton\n"
+                  "0 tap PlayButton\n",
+                  40, &error),
+              0)
+        << error;
+    // Before frame 21 the screen shows the button with input on: the first tap lands there.
+    EXPECT_EQ(watcher->clicks, (std::vector<std::int64_t>{21, 25, 26}));
+}
+
+TEST_F(Runner, AnAwaitThatRunsOutOfTimeOrFramesFailsNamingTheControl) {
+    struct Case {
+        const char* script;
+        int frames;
+        const char* says;
+        std::int64_t framesRun;
+    } cases[] = {
+        // 0.505 s of game time have passed by frame 48 at 90 frames a second: frames 1 to 47 ran.
+        {"2 await GoneButton 0.505\n", 100, "waited 0.505 s", 47},
+        {"2 await GoneButton\n", 30, "ended while waiting", 30},
+    };
+    for (const Case& c : cases) {
+        Time::Reset();
+        Time::SetFixedFrameTime(true);
+        std::string error;
+        EXPECT_EQ(Run(c.script, c.frames, &error), 1) << c.script;
+        EXPECT_NE(error.find("GoneButton"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(Time::frameCount(), c.framesRun) << c.script;
+    }
+}
+
+TEST_F(Runner, StateDumpsAreWrittenAfterTheirFrames) {
+    StateSection clicks{"clicks", [this] { return JsonValue(int(watcher->clicks.size())); }};
+    platform::RunOptions o;
+    o.frames = 6;
+    std::string why;
+    ASSERT_TRUE(ParseInputScript("3 tap PlayButton\n", o.script, why)) << why;
+    o.dumps.push_back({2, shot + ".2.json"});
+    o.dumps.push_back({0, shot + ".end.json"});
+    ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &why), 0) << why;
+    auto early = Storage::ReadFile(shot + ".2.json");
+    auto late = Storage::ReadFile(shot + ".end.json");
+    ASSERT_TRUE(early && late);
+    EXPECT_NE(early->find("\"frame\": 2"), std::string::npos) << *early;
+    EXPECT_NE(early->find("\"clicks\": 0"), std::string::npos) << *early;
+    EXPECT_NE(late->find("\"frame\": 6"), std::string::npos) << *late;
+    EXPECT_NE(late->find("\"clicks\": 1"), std::string::npos) << *late;
+    std::filesystem::remove(shot + ".2.json");
+    std::filesystem::remove(shot + ".end.json");
+    o.dumps = {{0, "/nonexistent-dir/x.json"}};
+    EXPECT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &why), 1);
+    EXPECT_NE(why.find("x.json"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -7,11 +7,22 @@
 
 namespace pk {
 
+namespace {
+// Lines since the last await may come in any order; within a frame they keep the order written.
+void SortSegment(std::vector<ScriptEvent>& events, std::size_t from) {
+    std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+}
+}  // namespace
+
 bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
     out.clear();
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
+    // Where the lines since the last await start in `out`, and the first frame they may name.
+    std::size_t segment = 0;
+    int firstFrame = 1;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
         return false;
@@ -31,7 +42,9 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
         } catch (...) {
             return fail("the frame is not a whole number");
         }
-        if (ev.frame < 1) return fail("frames count from 1");
+        if (ev.frame < firstFrame)
+            return fail(firstFrame == 1 ? "frames count from 1"
+                                        : "frames after an await count from 0");
         std::string verb;
         if (!(ls >> verb)) return fail("an event is missing after the frame");
         if (verb == "down" || verb == "move" || verb == "up") {
@@ -46,16 +59,39 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
             if (!(ls >> ev.name)) return fail("a name is needed");
             if (ev.kind == ScriptEvent::Kind::Key && KeyFromName(ev.name) == Key::None)
                 return fail("no key is called " + ev.name);
+        } else if (verb == "await") {
+            ev.kind = ScriptEvent::Kind::Await;
+            if (!(ls >> ev.name)) return fail("a control name is needed");
+            std::string secs;
+            if (ls >> secs) {
+                try {
+                    std::size_t used = 0;
+                    ev.seconds = std::stof(secs, &used);
+                    if (used != secs.size()) throw 0;
+                } catch (...) {
+                    return fail("the longest wait is a number of seconds");
+                }
+                if (!(ev.seconds > 0.f)) return fail("the longest wait must be above 0 seconds");
+            }
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, key, tap)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, key, tap, await)");
         }
         std::string extra;
         if (ls >> extra) return fail("unexpected \"" + extra + "\" at the end");
+        if (ev.kind == ScriptEvent::Kind::Await) {
+            for (std::size_t i = segment; i < out.size(); ++i)
+                if (out[i].frame > ev.frame)
+                    return fail("the await's frame is before line " + std::to_string(out[i].line) +
+                                "'s; frames never go down between two awaits");
+        }
         out.push_back(ev);
+        if (ev.kind == ScriptEvent::Kind::Await) {
+            SortSegment(out, segment);
+            segment = out.size();
+            firstFrame = 0;
+        }
     }
-    // Lines may come in any order; within a frame they keep the order written.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    SortSegment(out, segment);
     return true;
 }
 

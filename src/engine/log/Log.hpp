@@ -11,6 +11,9 @@ enum class LogLevel { Info, Warning, Error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 void SetLogSink(LogSink sink);
 void Log(LogLevel level, std::string_view message);
+// How many entries were logged at `level` since the program started (or the last reset).
+long LogCount(LogLevel level);
+void ResetLogCounts();
 inline void LogInfo(std::string_view m) {
     Log(LogLevel::Info, m);
 }

@@ -20,6 +20,8 @@ class LevelManager : public Component {
         std::int32_t value = Obstacle::Normal;
     };
     std::vector<MapRegion> regions;
+    // The level slot being played in the current zone.
+    std::int32_t currentLevel = 0;
 
     // The map value at a scene point: the first region holding it, else plain soil.
     std::int32_t InObstacle(Vec3 pos) const {

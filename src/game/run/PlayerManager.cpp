@@ -20,22 +20,6 @@ Vec3 PlayerManager::RootOrigin() const {
     return Position() + Vec3{0.f, rootOffset.y, 0.f};
 }
 
-void PlayerManager::SetControl(PlayerControlState state) {
-    currentState = state;
-    if (controller) controller->SetActive(state == PlayerControlState::ROOT);
-}
-
-void PlayerManager::StopGrowth() {
-    StartRoutine(treeRoutine, TreeRoutine());
-}
-
-Routine PlayerManager::TreeRoutine() {
-    // A moment for the death fade to show, then the player lets go of the root. The camera's
-    // rise, the tree and the level end follow here once they exist.
-    co_await Seconds(0.3f);
-    SetControl(PlayerControlState::NONE);
-}
-
 void PlayerManager::CreateFreshTables() {
     upgrades.Clear();
     buildings.Clear();

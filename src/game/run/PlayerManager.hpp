@@ -119,6 +119,7 @@ class PlayerManager : public Component, public PlayerSaveLink {
 
   protected:
     void Start() override;
+    void OnDestroy() override;
 
   private:
     Routine TreeRoutine();

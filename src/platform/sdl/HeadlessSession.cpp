@@ -80,6 +80,15 @@ bool HeadlessSession::Tap(const std::string& name) {
     return true;
 }
 
+bool HeadlessSession::Await(const std::string& name, float seconds) {
+    const double start = Time::time();
+    while (!(dispatcher_.enabled() && dispatcher_.FindControl(name))) {
+        if (Time::time() - start >= static_cast<double>(seconds)) return false;
+        Frames(1);
+    }
+    return true;
+}
+
 void HeadlessSession::DrawIfStale() {
     if (!display_ || drawnFrame_ == frames_) return;
     DrawList list;

@@ -51,6 +51,9 @@ class HeadlessSession {
     // Press and release on the centre of the shown control named `name` (the screen as it stands
     // now). False, and nothing queued, when no shown control has that name.
     bool Tap(const std::string& name);
+    // Runs frames until the control named `name` is shown and interface input is on, as an
+    // input script's await does; false when `seconds` of game time pass first.
+    bool Await(const std::string& name, float seconds = 60.f);
 
     // What the window would show (bars included), and the picture at the reference resolution.
     Image Screenshot();

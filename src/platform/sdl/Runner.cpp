@@ -8,11 +8,13 @@
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/log/StateDump.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Application.hpp"
+#include "engine/storage/Storage.hpp"
 #include "platform/sdl/Display.hpp"
 #include "platform/sdl/Events.hpp"
 
@@ -73,7 +75,9 @@ bool TakeScreenshot(Display& display, const std::string& path, std::string* erro
 }
 
 // Feeds the script's events of `frame` to Input (taps resolve their control now, as the screen
-// stands before this frame). Keys pressed by the script are released the frame after.
+// stands before this frame). Keys pressed by the script are released the frame after. An await
+// holds back every later line until its control is shown and input is on; the lines after it
+// count their frames from the frame where it ended.
 class ScriptPlayer {
   public:
     explicit ScriptPlayer(const std::vector<ScriptEvent>& script) : script_(script) {}
@@ -81,9 +85,12 @@ class ScriptPlayer {
     bool Apply(int frame, EventDispatcher& dispatcher, std::string* error) {
         for (Key k : release_) Input::ReleaseKey(k);
         release_.clear();
-        while (next_ < script_.size() && script_[next_].frame < frame) ++next_;
-        for (; next_ < script_.size() && script_[next_].frame == frame; ++next_) {
+        auto where = [&](const ScriptEvent& ev) {
+            return "input line " + std::to_string(ev.line) + ", frame " + std::to_string(frame);
+        };
+        for (; next_ < script_.size(); ++next_) {
             const ScriptEvent& ev = script_[next_];
+            if (base_ + ev.frame > frame) break;
             auto at = [&](float fx, float fy) {
                 return Vec2{fx * Screen::width(), (1.f - fy) * Screen::height()};
             };
@@ -106,32 +113,78 @@ class ScriptPlayer {
                 case ScriptEvent::Kind::Tap: {
                     Vec2 centre;
                     if (!dispatcher.FindControl(ev.name, &centre)) {
-                        if (error)
-                            *error = "input line " + std::to_string(ev.line) + ", frame " +
-                                     std::to_string(frame) + ": no shown control is named " +
-                                     ev.name;
+                        if (error) *error = where(ev) + ": no shown control is named " + ev.name;
                         return false;
                     }
                     Input::PushPointer({PointerAction::Down, centre, false});
                     Input::PushPointer({PointerAction::Up, centre, false});
                     break;
                 }
+                case ScriptEvent::Kind::Await: {
+                    if (!waiting_) {
+                        waiting_ = true;
+                        waitStart_ = Time::time();
+                    }
+                    if (dispatcher.enabled() && dispatcher.FindControl(ev.name)) {
+                        waiting_ = false;
+                        base_ = frame;
+                        break;
+                    }
+                    if (Time::time() - waitStart_ >= static_cast<double>(ev.seconds)) {
+                        if (error)
+                            *error = where(ev) + ": waited " + Seconds(ev.seconds) +
+                                     " s of game time for the control " + ev.name +
+                                     ", which was never shown accepting input";
+                        return false;
+                    }
+                    return true;  // still waiting: nothing after the await runs yet
+                }
             }
         }
         return true;
     }
 
+    // The await still waiting when the run ends, if any.
+    const ScriptEvent* Waiting() const { return waiting_ ? &script_[next_] : nullptr; }
+
   private:
+    static std::string Seconds(float s) {
+        std::string t = std::to_string(s);
+        while (t.size() > 1 && t.back() == '0') t.pop_back();
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        return t;
+    }
+
     const std::vector<ScriptEvent>& script_;
     std::size_t next_ = 0;
+    int base_ = 0;  // the frame the current count starts from
+    bool waiting_ = false;
+    double waitStart_ = 0.0;
     std::vector<Key> release_;
 };
 
-bool ScreenshotsAfter(Display& display, const RunOptions& options, int frame, bool last,
-                      std::string* error) {
+bool WriteOutputsAfter(Display& display, const RunOptions& options, int frame, bool last,
+                       std::string* error) {
     for (const Screenshot& s : options.screenshots)
         if (s.frame == frame || (s.frame == 0 && last))
             if (!TakeScreenshot(display, s.path, error)) return false;
+    for (const StateDumpRequest& d : options.dumps)
+        if (d.frame == frame || (d.frame == 0 && last)) {
+            if (!Storage::WriteFileAtomic(d.path, StateDump::Snapshot(frame).Dump())) {
+                if (error) *error = "cannot write the state dump " + d.path;
+                return false;
+            }
+            LogInfo("State dump " + d.path);
+        }
+    return true;
+}
+
+bool StillWaiting(const ScriptPlayer& player, std::string* error) {
+    const ScriptEvent* ev = player.Waiting();
+    if (!ev) return false;
+    if (error)
+        *error = "input line " + std::to_string(ev->line) + ": the run ended while waiting for " +
+                 "the control " + ev->name + " (more --frames?)";
     return true;
 }
 
@@ -150,10 +203,10 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
         float dt = clock.Tick();
         StepAndDraw(scene, display, dt);
         if (options.onFrame) options.onFrame(Time::deltaTime());
-        if (!ScreenshotsAfter(display, options, frame, frame == frames, error)) return 1;
+        if (!WriteOutputsAfter(display, options, frame, frame == frames, error)) return 1;
         if (Application::quitRequested()) break;
     }
-    return 0;
+    return StillWaiting(player, error) ? 1 : 0;
 }
 
 int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
@@ -181,7 +234,7 @@ int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
         StepAndDraw(scene, display, pacer.Tick());
         if (options.onFrame) options.onFrame(Time::deltaTime());
         bool last = options.frames > 0 && frame == options.frames;
-        if (!ScreenshotsAfter(display, options, frame, last, error)) return 1;
+        if (!WriteOutputsAfter(display, options, frame, last, error)) return 1;
         display.Present();
         pacer.WaitForNextFrame();
     }

@@ -22,9 +22,16 @@ struct Screenshot {
     std::string path;
 };
 
+// A JSON snapshot of the game's state (engine/log/StateDump.hpp) written after a frame.
+struct StateDumpRequest {
+    int frame = 0;  // written after this frame; 0 = after the last frame
+    std::string path;
+};
+
 struct RunOptions {
     int frames = 0;  // headless: frames to run; window: 0 runs until quit
     std::vector<Screenshot> screenshots;
+    std::vector<StateDumpRequest> dumps;
     std::vector<ScriptEvent> script;
     // Called after each frame with its game time (headless runs drive the offline mixer here).
     std::function<void(float)> onFrame;
@@ -48,8 +55,10 @@ class FramePacer {
 };
 
 // Runs `scene` headless for options.frames frames: scripted input before each frame, the frame,
-// the picture, screenshots. Returns the process exit code; a tap whose control is not shown, or
-// a screenshot that cannot be written, stops the run with 1 and the reason in `error`.
+// the picture, screenshots and state dumps. Returns the process exit code; a tap whose control
+// is not shown, an await that runs out of time (or is still waiting when the frames run out),
+// or a screenshot or dump that cannot be written, stops the run with 1 and the reason in
+// `error`.
 int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
                 const RunOptions& options, std::string* error);
 

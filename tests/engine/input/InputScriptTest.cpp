@@ -50,6 +50,56 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
     }
 }
 
+TEST(InputScript, AnAwaitStartsANewCountFromZero) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(
+        ParseInputScript("4 tap A\n"
+                         "2 key Space\n"  // before the first await: sorted
+                         "5 await PlantButton\n"
+                         "3 up 0 0\n"
+                         "0 tap PlantButton\n"  // counted from the wait's end
+                         "3 await LevelEnd 12.5\n"
+                         "0 down 0 0\n",
+                         ev, error))
+        << error;
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_EQ(ev[0].kind, ScriptEvent::Kind::Key);
+    EXPECT_EQ(ev[1].kind, ScriptEvent::Kind::Tap);
+    EXPECT_EQ(ev[2].kind, ScriptEvent::Kind::Await);
+    EXPECT_EQ(ev[2].name, "PlantButton");
+    EXPECT_FLOAT_EQ(ev[2].seconds, 60.f);
+    // Sorted within the count after the await, never across it.
+    EXPECT_EQ(ev[3].kind, ScriptEvent::Kind::Tap);
+    EXPECT_EQ(ev[3].frame, 0);
+    EXPECT_EQ(ev[4].kind, ScriptEvent::Kind::Up);
+    EXPECT_EQ(ev[5].kind, ScriptEvent::Kind::Await);
+    EXPECT_FLOAT_EQ(ev[5].seconds, 12.5f);
+    EXPECT_EQ(ev[6].frame, 0);
+}
+
+TEST(InputScript, RejectsMalformedAwaits) {
+    struct Case {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"1 move 0 0\n5 await\n", "a control name"},
+        {"1 move 0 0\n5 await A soon\n", "seconds"},
+        {"1 move 0 0\n5 await A 0\n", "above 0"},
+        {"1 move 0 0\n5 await A -3\n", "above 0"},
+        {"1 move 0 0\n5 await A 3 4\n", "unexpected"},
+        {"8 move 0 0\n5 await A\n", "never go down"},
+        {"1 move 0 0\n5 await A\n-1 tap A\n", "count from 0"},
+        {"0 move 0 0\n", "count from 1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptEvent> ev;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.script, ev, error)) << c.script;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.script << " -> " << error;
+    }
+}
+
 TEST(Keys, NamesRoundTripAndLettersAndDigitsIgnoreCase) {
     for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
         Key k = static_cast<Key>(i);
