@@ -32,8 +32,7 @@ function(pk_test name)
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     PELKIRA_CONTENT_DIR="${PELKIRA_CONTENT_DIR}"
-    PELKIRA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    PELKIRA_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    PELKIRA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
   # gtest_discover_tests splits a list of variables into separate properties, so the audio

@@ -5,7 +5,9 @@
 //   pelkira-save check FILE            whether the game could load FILE, and why not
 //
 // Exit status: 0 done; 1 the file is not a save the game can load (dump then prints whatever
-// the stream holds, object by object); 2 a usage or file error.
+// the stream holds, object by object); 2 a usage or file error (no such file, not a regular
+// file, a JSON that does not describe a save, a save the game would not read back, output that
+// cannot be written). Only regular files are read as saves: a named pipe is turned down at once.
 
 #include <cstdio>
 #include <fstream>
@@ -100,12 +102,22 @@ int Check(const std::string& path) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
     if (args.size() == 3 && args[0] == "write") return Write(args[1], args[2]);
     if (args.size() == 2 && args[0] == "check") return Check(args[1]);
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    // A dump that did not reach its reader (a full disk, a closed pipe) is no success.
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "pelkira-save: cannot write the output\n";
+        return 2;
+    }
+    return status;
 }

@@ -36,17 +36,37 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// The file being replaced stays on as the backup: a hard link when the file system has them
-// (no copy, and the name `path` never goes missing), else a copy.
-bool KeepBackup(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::string backup = BackupPathFor(path);
-    std::filesystem::remove(backup, ec);
-    if (::link(path.c_str(), backup.c_str()) == 0) return true;
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        error = "could not keep the backup " + backup + ": " + ec.message();
+// Writes `bytes` to a new file at `path` and flushes it to the disk.
+bool WriteFlushed(const std::string& path, std::span<const std::uint8_t> bytes,
+                  std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Errno("cannot create " + path);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = Errno("cannot write " + path);
+    if (::close(fd) != 0 && ok) {
+        error = Errno("cannot close " + path);
+        ok = false;
+    }
+    return ok;
+}
+
+// The file about to be replaced, under the backup's temporary name: a hard link when the file
+// system has them (no copy), else a flushed copy.
+bool StageBackup(const std::string& path, const std::string& staged, std::string& error) {
+    ::unlink(staged.c_str());  // left by a save that was cut short
+    if (::link(path.c_str(), staged.c_str()) == 0) return true;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (ReadWholeFile(path, bytes, why) != ReadStatus::Ok) {
+        error = "could not keep the backup: " + why;
+        return false;
+    }
+    if (!WriteFlushed(staged, bytes, why)) {
+        error = "could not keep the backup: " + why;
+        ::unlink(staged.c_str());
         return false;
     }
     return true;
@@ -60,10 +80,15 @@ std::string TempPathFor(const std::string& path) {
 std::string BackupPathFor(const std::string& path) {
     return path + ".bak";
 }
+std::string StagedBackupPathFor(const std::string& path) {
+    return BackupPathFor(path) + ".tmp";
+}
 
 ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
                          std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a named pipe or a device returns at once and is turned down
+    // below instead of waiting for a writer; reads of a regular file never block anyway.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::NoFile;
         error = Errno("cannot open " + path);
@@ -99,7 +124,7 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out
 }
 
 bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
-                 const WriteFaultHook& fault) {
+                 const WriteFaultHook& fault, const KeepCheck& worthKeeping) {
     const std::string temp = TempPathFor(path);
     auto step = [&](WriteStep s) { return fault ? fault(s) : FaultAction::Continue; };
     int fd = -1;
@@ -139,11 +164,33 @@ bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, s
     }
     fd = -1;
 
-    a = step(WriteStep::KeepBackup);
-    if (a == FaultAction::Crash) return false;
-    if (a == FaultAction::Fail) return fail("cannot keep the backup: injected fault");
-    std::string why;
-    if (!KeepBackup(path, why)) return fail(why);
+    // The file being replaced becomes the backup, unless it is damaged: then the backup already
+    // there is the last sound save and stays. The new backup is made whole under a temporary
+    // name and renamed over the old one, so at no moment is there no backup.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && (!worthKeeping || worthKeeping(path))) {
+        const std::string staged = StagedBackupPathFor(path);
+        a = step(WriteStep::MakeBackup);
+        if (a == FaultAction::Crash) return false;
+        if (a == FaultAction::Fail) return fail("cannot keep the backup: injected fault");
+        std::string why;
+        if (!StageBackup(path, staged, why)) return fail(why);
+
+        a = step(WriteStep::ReplaceBackup);
+        if (a == FaultAction::Crash) return false;
+        if (a == FaultAction::Fail) {
+            ::unlink(staged.c_str());
+            return fail("cannot keep the backup: injected fault");
+        }
+        if (std::rename(staged.c_str(), BackupPathFor(path).c_str()) != 0) {
+            why = Errno("cannot rename " + staged + " to " + BackupPathFor(path));
+            ::unlink(staged.c_str());
+            return fail(why);
+        }
+        // Renaming one link of a file over another link of the same file (a backup left
+        // linked to the file by a save cut short) leaves both names in place.
+        ::unlink(staged.c_str());
+    }
 
     a = step(WriteStep::Rename);
     if (a == FaultAction::Crash) return false;

@@ -167,8 +167,14 @@ float Single(element e, const std::string& path) {
     }
     double d;
     if (e.get_double().get(d)) Fail(path + " must be a number");
-    if (std::fabs(d) > std::numeric_limits<float>::max())
+    // The nearest float, as a Single is parsed: everything short of halfway between the largest
+    // float and 2^128 rounds to the largest float (its shortest decimal, 3.4028235e+38, lies a
+    // little above it); from halfway on it would round to an infinity.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const double halfway = (double(kMax) + std::ldexp(1.0, 128)) / 2;
+    if (std::fabs(d) >= halfway)
         Fail(path + " is out of the Single range (write \"Infinity\" for an infinity)");
+    if (std::fabs(d) > kMax) return d > 0 ? kMax : -kMax;
     return static_cast<float>(d);
 }
 

@@ -138,6 +138,9 @@ bool SaveManager::Load(std::string* error) {
         LogWarning("The save " + path + " is damaged (" + why + "); loading its backup");
     }
     const SaveData& d = *read;
+    // The whole file is checked before anything is applied: a load that failed halfway would
+    // leave the old game mixed into the new one that the menu then starts and saves.
+    if (!Loadable(d, &why)) return Fail(why, error);
 
     // 2. The player's numbers.
     if (player_) {
@@ -160,16 +163,13 @@ bool SaveManager::Load(std::string* error) {
     if (player_)
         player_->LoadItems(d.museumItems.value_or(std::vector<std::string>{}),
                            d.trees.value_or(std::vector<std::string>{}));
-    // 5. The building table. 6. The skill table.
-    OrderedTable buildings;
-    if (!BuildTable(d.buildings, d.buildingLevels, "building", buildings, why))
-        return Fail(why, error);
-    if (player_) player_->LoadBuildings(buildings);
-    OrderedTable upgrades;
-    if (!BuildTable(d.upgrade, d.upgradeValues, "skill", upgrades, why)) return Fail(why, error);
+    // 5. The building table. 6. The skill table. (Loadable has checked both.)
+    OrderedTable buildings, upgrades;
+    BuildTable(d.buildings, d.buildingLevels, "building", buildings, why);
+    BuildTable(d.upgrade, d.upgradeValues, "skill", upgrades, why);
+    if (player_) player_->LoadBuildings(std::move(buildings));
     if (player_) player_->LoadUpgrades(std::move(upgrades));
     // 7. The world map, shown without growth.
-    if (!d.zoneData) return Fail("the save was made before the world map existed", error);
     if (zone_) {
         zone_->SetData(*d.zoneData);
         zone_->Display(false);
@@ -197,7 +197,20 @@ bool SaveManager::WriteToBinaryFile(const SaveData& objectToWrite, const std::st
                                     std::string* error, const savefile::WriteFaultHook& fault) {
     std::vector<std::uint8_t> bytes = savefile::WriteSaveData(objectToWrite);
     std::string why;
-    if (savefile::ReplaceFile(savePath, bytes, why, fault)) return true;
+    // Nothing is written that the game would refuse to read: the old file stays instead.
+    if (bytes.size() > savefile::kMaxFileBytes) {
+        why = "the save would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+              std::to_string(savefile::kMaxFileBytes) + " the game reads; the old file is kept";
+    } else if (SaveData check; !savefile::ReadSaveData(bytes, check, why)) {
+        why = "the save would not read back (" + why + "); the old file is kept";
+    } else {
+        // A file that no longer reads (damaged on disk) does not replace the backup, which is
+        // then the last save that loads.
+        auto readable = [](const std::string& path) {
+            return ReadFromBinaryFile(path).has_value();
+        };
+        if (savefile::ReplaceFile(savePath, bytes, why, fault, readable)) return true;
+    }
     if (error) *error = std::move(why);
     return false;
 }

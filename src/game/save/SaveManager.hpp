@@ -37,7 +37,8 @@ class SaveManager : public Component {
     bool Save();
     // Reads the file and applies it to the live state step by step. False (with the reason in
     // `error` and in the log) when there is no file, it cannot be read, a table holds an id
-    // twice, or it has no world map; the steps done before the failure keep their effect.
+    // twice, or it has no world map; the whole file is checked first, so a failed load changes
+    // nothing.
     bool Load(std::string* error = nullptr);
 
     // Whether Load() would go through with `data` (its tables and its world map); the reason if
@@ -47,6 +48,8 @@ class SaveManager : public Component {
     // What Save() writes, from the connected links.
     SaveData BuildSaveData() const;
 
+    // Refuses (and keeps the old file) a save the reader would turn down, such as one over
+    // savefile::kMaxFileBytes.
     static bool WriteToBinaryFile(const SaveData& objectToWrite, const std::string& savePath,
                                   std::string* error = nullptr,
                                   const savefile::WriteFaultHook& fault = {});

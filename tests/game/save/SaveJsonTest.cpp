@@ -15,23 +15,18 @@
 namespace pk {
 namespace {
 
-std::string Text(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 // A save moved through JSON and back is the very file BinaryFormatter wrote.
 TEST(SaveJson, AJsonFixtureWritesTheBinaryFormatterFile) {
     SaveData d;
     std::string error;
-    ASSERT_TRUE(savefile::SaveDataFromJson(Text(test::FixturePath("midgame.json")), d, error))
+    ASSERT_TRUE(savefile::SaveDataFromJson(ReadText(test::FixturePath("midgame.json")), d, error))
         << error;
     EXPECT_EQ(d, test::MidGame());
     EXPECT_EQ(savefile::WriteSaveData(d),
               test::ReadBytes(test::FixturePath("mono_midgame.pelkira")));
-    EXPECT_EQ(savefile::SaveDataToJson(d), Text(test::FixturePath("midgame.json")));
+    EXPECT_EQ(savefile::SaveDataToJson(d), ReadText(test::FixturePath("midgame.json")));
 }
 
 TEST(SaveJson, RoundTripsNullsOddFloatsAndAwkwardStrings) {
@@ -59,6 +54,48 @@ TEST(SaveJson, RoundTripsNullsOddFloatsAndAwkwardStrings) {
     SaveData none = test::NewGame();
     ASSERT_TRUE(savefile::SaveDataFromJson(savefile::SaveDataToJson(none), back, error)) << error;
     EXPECT_EQ(back, none);
+}
+
+// A Single reads as the float nearest its decimal, as .NET parses it: the largest finite floats,
+// which are printed as ±3.4028235e+38, read back; only a number that would round to an infinity
+// is refused.
+TEST(SaveJson, SinglesReadAsTheNearestFloat) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    struct Case {
+        const char* text;
+        float value;  // unused when refused
+        bool refused;
+    };
+    const Case cases[] = {
+        {"3.4028235e+38", kMax, false},
+        {"-3.4028235e+38", -kMax, false},
+        {"3.40282356e+38", kMax, false},  // just under halfway to the next power of two
+        {"3.4028236e+38", 0, true},       // past halfway: an infinity
+        {"-1e39", 0, true},
+        {"1.4e-45", std::numeric_limits<float>::denorm_min(), false},
+        {"0.1", 0.1f, false},
+    };
+    const std::string good = savefile::SaveDataToJson(test::MidGame());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string json = good;
+        const std::string from = "\"allTimeScore\": 20000.75";
+        json.replace(json.find(from), from.size(), std::string("\"allTimeScore\": ") + c.text);
+        SaveData d;
+        std::string error;
+        bool ok = savefile::SaveDataFromJson(json, d, error);
+        EXPECT_EQ(ok, !c.refused) << error;
+        if (ok) {
+            EXPECT_EQ(d.allTimeScore, c.value);
+            SaveData back;  // what dump prints, write reads
+            ASSERT_TRUE(savefile::SaveDataFromJson(savefile::SaveDataToJson(d), back, error))
+                << error;
+            EXPECT_EQ(back.allTimeScore, c.value);
+        } else {
+            EXPECT_NE(error.find("save.allTimeScore is out of the Single range"), std::string::npos)
+                << error;
+        }
+    }
 }
 
 TEST(SaveJson, BadJsonIsRefusedWithTheKeyNamed) {

@@ -1,6 +1,7 @@
 // SaveManager against a stand-in for the live managers: what Save() takes from them, what
 // Load() gives back step by step, how loads fail, and that no failure loses the file on disk.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,27 +179,24 @@ TEST_F(SaveManagerTest, TablesPairUpToTheShorterList) {
     EXPECT_EQ(g.player.upgrades, (OrderedTable{{"drill", 1}}));
 }
 
-// A failed load says why; the steps before the failure keep their effect, the later ones never
-// happen.
-TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
+// A failed load says why and changes nothing in the live game, even when the fault lies late in
+// the file: a new game started after it must not save half of the old one as its own.
+TEST_F(SaveManagerTest, AFailedLoadAppliesNothing) {
     struct Case {
         const char* name;
         std::function<void(SaveManagerTest&)> prepare;
-        std::vector<std::string> stepsDone;
         const char* error;
     };
     const Case cases[] = {
-        {"no file", [](SaveManagerTest&) {}, {}, "there is no save file"},
+        {"no file", [](SaveManagerTest&) {}, "there is no save file"},
         {"not a save",
          [](SaveManagerTest& t) { std::ofstream(t.manager->savefilePath()) << "not a save"; },
-         {},
          "is not a valid save"},
         {"a file far too large for a save",
          [](SaveManagerTest& t) {
              std::ofstream(t.manager->savefilePath(), std::ios::binary)
                  << std::string(savefile::kMaxFileBytes + 1, '\0');
          },
-         {},
          "far more than a save"},
         {"a skill listed twice",
          [](SaveManagerTest& t) {
@@ -207,7 +205,6 @@ TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
              d.upgradeValues = std::vector<std::int32_t>{1, 1, 2};
              t.WriteFile(d);
          },
-         {"counters", "purchases", "items", "buildings"},
          "the skill table holds \"drill\" twice"},
         {"a building listed twice",
          [](SaveManagerTest& t) {
@@ -216,11 +213,8 @@ TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
              d.buildingLevels = std::vector<std::int32_t>{0, 1};
              t.WriteFile(d);
          },
-         {"counters", "purchases", "items"},
          "the building table holds \"tree\" twice"},
-        {"saved right after a new game",
-         [](SaveManagerTest& t) { t.WriteFile(test::NewGame()); },
-         {"counters", "purchases", "items", "buildings", "upgrades"},
+        {"saved right after a new game", [](SaveManagerTest& t) { t.WriteFile(test::NewGame()); },
          "the save was made before the world map existed"},
         {"no building table",
          [](SaveManagerTest& t) {
@@ -228,7 +222,6 @@ TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
              d.buildingLevels.reset();
              t.WriteFile(d);
          },
-         {"counters", "purchases", "items"},
          "the save holds no building table"},
     };
     for (const Case& c : cases) {
@@ -240,7 +233,7 @@ TEST_F(SaveManagerTest, LoadFailuresStopAtTheirStep) {
         std::string error;
         EXPECT_FALSE(Connected(g).Load(&error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_EQ(g.steps, c.stepsDone);
+        EXPECT_EQ(g.steps, std::vector<std::string>{}) << "every change goes through a step";
         EXPECT_EQ(g.level, 42);
         ASSERT_FALSE(log.empty());
         EXPECT_NE(log.back().find(c.error), std::string::npos) << log.back();
@@ -270,7 +263,7 @@ TEST_F(SaveManagerTest, AnInterruptedSaveLeavesThePreviousFileLoadable) {
     const auto good = FileBytes();
 
     for (WriteStep at : {WriteStep::OpenTemp, WriteStep::WriteTemp, WriteStep::SyncTemp,
-                         WriteStep::KeepBackup, WriteStep::Rename}) {
+                         WriteStep::MakeBackup, WriteStep::ReplaceBackup, WriteStep::Rename}) {
         for (FaultAction action : {FaultAction::Crash, FaultAction::Fail}) {
             SCOPED_TRACE(int(at) * 10 + int(action));
             live.player.counters.money += 1000;  // progress made since the last save
@@ -295,6 +288,97 @@ TEST_F(SaveManagerTest, AnInterruptedSaveLeavesThePreviousFileLoadable) {
     FakeGame loaded;
     ASSERT_TRUE(Connected(loaded).Load());
     EXPECT_EQ(loaded.player.counters, live.player.counters);
+}
+
+// Whatever the moment a save is stopped at, the folder holds a save that loads: the file, or its
+// backup when the file itself was damaged on disk. A damaged file is never kept as the backup.
+TEST_F(SaveManagerTest, AtEveryStepOfASaveALoadableSaveIsOnDisk) {
+    using savefile::FaultAction;
+    using savefile::WriteStep;
+    const std::string path = manager->savefilePath();
+    const std::string backup = savefile::BackupPathFor(path);
+    auto reads = [](const std::string& file) {
+        return SaveManager::ReadFromBinaryFile(file).has_value();
+    };
+    auto damage = [&] {
+        auto bytes = FileBytes();
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    const WriteStep steps[] = {WriteStep::OpenTemp,   WriteStep::WriteTemp,     WriteStep::SyncTemp,
+                               WriteStep::MakeBackup, WriteStep::ReplaceBackup, WriteStep::Rename,
+                               WriteStep::SyncFolder};
+    for (bool damaged : {false, true}) {
+        for (WriteStep at : steps) {
+            SCOPED_TRACE(std::string(damaged ? "damaged file, " : "sound file, ") + "stopped at " +
+                         std::to_string(int(at)));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            FakeGame live = FakeGame::MidGame();
+            Connected(live).SetWriteFaultHook({});
+            ASSERT_TRUE(manager->Save());
+            live.player.counters.money = 1;
+            ASSERT_TRUE(manager->Save());  // the file and a backup
+            if (damaged) damage();
+
+            live.player.counters.money = 2;
+            manager->SetWriteFaultHook(
+                [=](WriteStep s) { return s == at ? FaultAction::Crash : FaultAction::Continue; });
+            manager->Save();
+            if (damaged) {
+                EXPECT_TRUE(reads(path) || reads(backup));
+            } else {
+                EXPECT_TRUE(reads(path));
+                EXPECT_TRUE(reads(backup)) << "the save before the last is kept at every moment";
+            }
+            FakeGame loaded;
+            std::string error;
+            ASSERT_TRUE(Connected(loaded).Load(&error)) << error;
+            if (!damaged) {
+                EXPECT_NE(loaded.player.counters.money, 12345) << "older than the file";
+            }
+
+            manager->SetWriteFaultHook({});
+            Connected(live);
+            ASSERT_TRUE(manager->Save());
+            EXPECT_TRUE(reads(backup));
+        }
+    }
+}
+
+// A save the game would refuse to read back is not written: the old file stays, and the player
+// is told.
+TEST_F(SaveManagerTest, NothingIsWrittenThatTheGameWouldNotRead) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeGame&)> grow;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"over the size the game reads",
+         [](FakeGame& g) {
+             for (int i = 0; i < 40000; ++i)
+                 g.player.museumItems.push_back("a museum item of some length " +
+                                                std::to_string(i));
+         },
+         "more than the 1048576 the game reads"},
+        {"one long name repeated until it expands far beyond the file",
+         [](FakeGame& g) { g.player.trees.assign(20000, std::string(4000, 'o')); },
+         "would not read back (the graph expands far beyond"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGame live = FakeGame::MidGame();
+        ASSERT_TRUE(Connected(live).Save());
+        const auto before = FileBytes();
+        c.grow(live);
+        log.clear();
+        EXPECT_FALSE(manager->Save());
+        EXPECT_THAT(log, testing::ElementsAre(testing::HasSubstr(c.error)));
+        EXPECT_EQ(FileBytes(), before);
+        EXPECT_TRUE(SaveManager::ReadFromBinaryFile(manager->savefilePath()).has_value());
+    }
 }
 
 TEST_F(SaveManagerTest, ASaveThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {

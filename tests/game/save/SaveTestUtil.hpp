@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,22 @@
 
 namespace pk::test {
 
+// A file the test needs. One that is missing or unreadable throws, so the test fails there,
+// naming the path, instead of going on with no bytes.
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read the test file " + path);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+inline std::string ReadText(const std::string& path) {
+    auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The reference streams of tests/data/nrbf/: NAME.bin with NAME.json describing its graph.
 inline std::string VectorPath(const std::string& name) {
-    return std::string(PELKIRA_SHARED_TESTDATA_DIR) + "/nrbf/" + name;
+    return std::string(PELKIRA_TESTDATA_DIR) + "/nrbf/" + name;
 }
 
 inline std::string FixturePath(const std::string& name) {

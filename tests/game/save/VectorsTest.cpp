@@ -1,4 +1,4 @@
-// Every vector of the shared NRBF test data decodes to exactly the graph its JSON describes, and
+// Every reference stream of tests/data/nrbf/ decodes to exactly the graph its JSON describes, and
 // the save reader takes from them what applies to the save's classes.
 
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ class GraphMatcher {
 
 std::vector<std::string> VectorNames() {
     simdjson::dom::parser parser;
-    simdjson::dom::element index = parser.load(test::VectorPath("index.json"));
+    simdjson::dom::element index = parser.parse(test::ReadText(test::VectorPath("index.json")));
     std::vector<std::string> names;
     for (element v : simdjson::dom::array(index["vectors"]))
         names.emplace_back(std::string_view(v["name"]));
@@ -182,7 +182,7 @@ TEST(NrbfVectors, EveryVectorDecodesToItsDescribedGraph) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         simdjson::dom::parser parser;
-        element desc = parser.load(test::VectorPath(name + ".json"));
+        element desc = parser.parse(test::ReadText(test::VectorPath(name + ".json")));
         auto bytes = test::ReadBytes(test::VectorPath(name + ".bin"));
         Graph g;
         std::string error;
