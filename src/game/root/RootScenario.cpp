@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Screen.hpp"
@@ -17,6 +18,8 @@
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/ObstacleManager.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
@@ -138,11 +141,25 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     player->controller = BuildSteeringInput(scene, screen, steering).controller;
 
     auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-    // A cave a little below the surface: the root falls through it.
-    level->regions.push_back({{kRootScenarioCaveLeft, kRootScenarioCaveBottom},
-                              {kRootScenarioCaveRight, kRootScenarioCaveTop},
-                              Obstacle::Air});
     gm->level = level;
+    // One wide slice of plain soil with a band of air a little below the surface: the root
+    // falls through it.
+    GameObject* sliceObj = scene.CreateObject("Slice", level->gameObject());
+    auto* slice = sliceObj->AddComponent<LevelSlice>();
+    auto* soil = sliceObj->AddComponent<ObstacleManager>();
+    slice->obstacleManager = soil;
+    soil->levelBounds = {-12.f, 12.f, -3.f, 0.f};
+    GameObject* cave = scene.CreateObject("Cave", sliceObj);
+    const Vec2 lo{kRootScenarioCaveLeft, kRootScenarioCaveBottom};
+    const Vec2 hi{kRootScenarioCaveRight, kRootScenarioCaveTop};
+    cave->transform().localPosition = {(lo.x + hi.x) / 2.f, (lo.y + hi.y) / 2.f, 0.f};
+    const Vec2 half = (hi - lo) * 0.5f;
+    cave->AddComponent<PolygonCollider>(std::vector<Vec2>{
+        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}});
+    cave->AddComponent<Obstacle>()->value = Obstacle::Air;
+    cave->GetComponent<Obstacle>()->size = half.x + 0.01f;
+    soil->GenerateCollisionMap();
+    level->levelSlices.push_back(slice);
     gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
     gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/Assets.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -12,6 +13,8 @@
 #include "game/core/CameraManager.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/ObstacleManager.hpp"
 #include "game/run/PlayerManager.hpp"
 
 namespace pk {
@@ -64,10 +67,13 @@ void PlaceCaves(Scene& scene, GameObject* parent, LevelManager& level) {
         if (const Sprite* s = Assets::Sprite(names[i]))
             looks.push_back({s, HollowOf(*s), lifts[i]});
     if (looks.empty()) return;
-    level.regions.erase(
-        std::remove_if(level.regions.begin(), level.regions.end(),
-                       [](const LevelManager::MapRegion& r) { return r.value == Obstacle::Air; }),
-        level.regions.end());
+    LevelSlice* slice = level.levelSlices.empty() ? nullptr : level.levelSlices.front().get();
+    ObstacleManager* soil = slice ? slice->obstacleManager : nullptr;
+    if (!soil) return;
+    // The band of air goes: the caves' hollows take its place.
+    for (Obstacle* o : slice->gameObject()->GetComponentsInChildren<Obstacle>(true))
+        if (o->value == Obstacle::Air) Destroy(o->gameObject());
+    soil->collisionMap = IntGrid(soil->GridWidth(), soil->GridHeight());
     const float y = 0.5f * (kRootScenarioCaveBottom + kRootScenarioCaveTop);
     // Between the caves straight under the avatar, so the first hold goes down through soil.
     const int n = static_cast<int>(kRootScenarioFieldHalfWidth / kCaveSpacing) - 1;
@@ -79,8 +85,18 @@ void PlaceCaves(Scene& scene, GameObject* parent, LevelManager& level) {
         auto* r = o->AddComponent<SpriteRenderer>();
         r->sprite = look.sprite;
         r->sortingOrder = -90;  // over the soil, under everything else
-        if (look.hollow.max.x > look.hollow.min.x)
-            level.regions.push_back({at + look.hollow.min, at + look.hollow.max, Obstacle::Air});
+        if (look.hollow.max.x > look.hollow.min.x) {
+            GameObject* air = scene.CreateObject("Hollow", slice->gameObject());
+            const Vec2 mid = at + (look.hollow.min + look.hollow.max) * 0.5f;
+            const Vec2 half = (look.hollow.max - look.hollow.min) * 0.5f;
+            air->transform().SetPosition({mid.x, mid.y, 0.f});
+            air->AddComponent<PolygonCollider>(std::vector<Vec2>{
+                {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}});
+            auto* o = air->AddComponent<Obstacle>();
+            o->value = Obstacle::Air;
+            o->size = std::max(half.x, half.y) + 0.01f;
+            o->SetMapValues(true, *soil);
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/ObstacleManager.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
@@ -47,6 +49,14 @@ class RootFixture : public ::testing::Test {
 
         level = scene.CreateObject("Level")->AddComponent<LevelManager>();
         gm->level = level;
+        // One slice of plain soil around the roots, from above the ground line down to y = -6.
+        GameObject* sliceObj = scene.CreateObject("Slice", level->gameObject());
+        auto* slice = sliceObj->AddComponent<LevelSlice>();
+        soil = sliceObj->AddComponent<ObstacleManager>();
+        slice->obstacleManager = soil;
+        soil->levelBounds = {-2.f, 2.f, -6.f, 1.f};
+        soil->collisionMap = IntGrid(soil->GridWidth(), soil->GridHeight());
+        level->levelSlices.push_back(slice);
         gm->collectibleManager =
             scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
         gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
@@ -115,6 +125,17 @@ class RootFixture : public ::testing::Test {
         return r;
     }
 
+    // Gives every cell of the test slice whose centre lies in [min, max] the value v.
+    void Paint(Vec2 min, Vec2 max, std::int32_t v) {
+        IntGrid& map = soil->collisionMap;
+        for (std::int32_t x = 0; x < map.Width(); ++x)
+            for (std::int32_t y = 0; y < map.Height(); ++y) {
+                const Vec3 c = soil->CollisionGridToWorld(x, y);
+                if (c.x >= min.x && c.x <= max.x && c.y >= min.y && c.y <= max.y) map(x, y) = v;
+            }
+    }
+    void ClearSoil() { soil->collisionMap = IntGrid(soil->GridWidth(), soil->GridHeight()); }
+
     void Hold(Vec2 dir) {
         controller->Holding = true;
         controller->direction = dir.Normalized();
@@ -129,6 +150,7 @@ class RootFixture : public ::testing::Test {
     PlayerManager* player = nullptr;
     PlayerController* controller = nullptr;
     LevelManager* level = nullptr;
+    ObstacleManager* soil = nullptr;
     RootTemplateData mainTemplate;
 };
 

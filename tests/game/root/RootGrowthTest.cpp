@@ -75,7 +75,7 @@ TEST_F(RootGrowth, TipInAirFallsTowardDownAtMostFiftyDegreesPerSecond) {
     Hold({1.f, 0.f});
     Frames(5);
     // A cave everywhere below the surface: from now on every new tip is in air.
-    level->regions.push_back({{-100.f, -100.f}, {100.f, 0.05f}, Obstacle::Air});
+    Paint({-100.f, -100.f}, {100.f, 0.05f}, Obstacle::Air);
     Frames(1);
     ASSERT_EQ(root->turnAngleModifier, 0.f);
     // The player steers up and right, yet the heading only sinks, by 50 degrees per second.

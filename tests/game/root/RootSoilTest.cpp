@@ -29,13 +29,13 @@ TEST_F(RootSoil, HardSoilSlowsTheStepAfterTheOneThatReachedIt) {
                    Case{Obstacle::Metal, 0, 0.9f}, Case{Obstacle::Normal, 0, 0.f}}) {
         player->upgrades.Clear();
         for (int i = 0; i < c.drill; ++i) player->AddUpgrade("drill");
-        level->regions.clear();
+        ClearSoil();
         RootController* root = PlantMain(MainTemplate());
         Hold({0.f, -1.f});
         Frames(3);
         root->speedBoost = 1.f;  // no drain, so every step has the same vigor
         // The soil starts just below the tip: the next step reaches it.
-        level->regions.push_back({{-5.f, -50.f}, {5.f, root->tipPosition.y - 0.001f}, c.value});
+        Paint({-5.f, -50.f}, {5.f, root->tipPosition.y - 0.001f}, c.value);
         auto step = [&] {
             const float before = root->length;
             Frames(1);
@@ -55,7 +55,7 @@ TEST_F(RootSoil, HardSoilSlowsTheStepAfterTheOneThatReachedIt) {
 }
 
 TEST_F(RootSoil, DiggingHardSoilCountsTheDistanceForTheMainRootOnly) {
-    level->regions.push_back({{-5.f, -50.f}, {5.f, -0.05f}, Obstacle::Dirt});
+    Paint({-5.f, -50.f}, {5.f, -0.05f}, Obstacle::Dirt);
     RootController* root = PlantMain(MainTemplate());
     Hold({0.f, -1.f});
     RootController* sub = Sprout(root, SubTemplate(), {0.f, -1.f});
@@ -72,7 +72,7 @@ TEST_F(RootSoil, DiggingHardSoilCountsTheDistanceForTheMainRootOnly) {
 
     // With "drillMetal" metal neither slows the main root nor counts.
     player->AddUpgrade("drillMetal");
-    level->regions.front().value = Obstacle::Metal;
+    Paint({-5.f, -50.f}, {5.f, -0.05f}, Obstacle::Metal);
     const float counted = player->drillMoneyCounter;
     Frames(30);
     EXPECT_EQ(player->drillMoneyCounter, counted);
@@ -86,7 +86,7 @@ TEST_F(RootSoil, SubRootInMetalTurnsAQuarterEachProcessedFrame) {
     t.randomness = 0.f;
     Hold({0.f, -1.f});
     RootController* sub = Sprout(root, t, {1.f, 0.f});
-    level->regions.push_back({{-50.f, -50.f}, {50.f, 50.f}, Obstacle::Metal});
+    Paint({-50.f, -50.f}, {50.f, 50.f}, Obstacle::Metal);
     Frames(2);  // one processed frame in metal
     for (int i = 0; i < 4; ++i) {
         const Vec2 before = sub->velocity;
@@ -99,11 +99,11 @@ TEST_F(RootSoil, AirTakesTheGripAndSoilGivesItBack) {
     RootController* root = PlantMain(MainTemplate());
     Hold({0.f, -1.f});
     Frames(2);
-    level->regions.push_back({{-5.f, -50.f}, {5.f, root->tipPosition.y - 0.001f}, Obstacle::Air});
+    Paint({-5.f, -50.f}, {5.f, root->tipPosition.y - 0.001f}, Obstacle::Air);
     Frames(1);
     EXPECT_EQ(root->turnAngleModifier, 0.f);
     EXPECT_EQ(root->previousObstacleValue, Obstacle::Air);
-    level->regions.clear();
+    ClearSoil();
     Frames(1);
     EXPECT_EQ(root->turnAngleModifier, 1.f);
     EXPECT_EQ(root->previousObstacleValue, Obstacle::Normal);
