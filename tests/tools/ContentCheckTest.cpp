@@ -73,7 +73,7 @@ struct Case {
 TEST(ContentCheck, NamesEachProblemAndFails) {
     const Case cases[] = {
         {"icons", "library.json", "\"icon_objective_max_score\",", "", "objectiveIcons"},
-        {"badref", "records/trees.json", "\"subRootTemplate\": \"sub_root\"",
+        {"badref", "records/trees.json", "\"subRootTemplate\": \"oak_sub\"",
          "\"subRootTemplate\": \"nope\"", "records/trees.json: trees[0].subRootTemplate"},
         {"range", "records/levels.json", "\"lengthMax\": 2", "\"lengthMax\": 1", "lengthMin"},
         {"health", "roots/roots.json", "\"maxHealth\": 5", "\"maxHealth\": 0", "maxHealth"},

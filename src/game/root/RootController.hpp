@@ -117,7 +117,8 @@ class RootController : public Component {
     // --- read-only properties ---
     float realStepLength() const { return StepLength; }
     float vigor() const { return (health + 2.f) / maxHealth; }
-    // This root's length plus that of its direct sprouts (radicelles included, not their sprouts).
+    // This root's length plus that of its direct sprouts (radicelles included, not their sprouts),
+    // counting the sprouts that are already gone.
     float lengthTotal() const;
     // True when every sprout still in existence has stopped; true for none.
     bool AllSubRootsAreDead() const;
@@ -146,13 +147,23 @@ class RootController : public Component {
     // drive a root without the rest of the frame.
     void Tick();
 
-    // One attempt to sprout a sub-root, and a hair root off the main root. Sprouting is not built
-    // yet: both do nothing for now (RootController_Branching.cpp).
+    // Sprouting (RootController_Branching.cpp). One attempt to sprout a sub-root: certain when
+    // forced, otherwise an even chance; `degrees` 0 takes the sprout's own angle to a random side.
+    // Within the cap of living sprouts, and now and then an alternative instead.
     void Split(bool force, float degrees);
+    // A steerable sprout that follows the player's direction at an angle of its own.
+    void SplitAlternative();
+    // A hair root off this root's tip (the main root's radicelle timer).
     void SplitRadicelle();
-    // The loop test of a root that collects what it encloses. Not built yet: it finds no loop
-    // (RootController_Enclosure.cpp).
+
+    // Collecting by closed loops (RootController_Enclosure.cpp). The loop test of a root that
+    // collects what it encloses: the tip back near a point 30 to 499 points behind it.
     void CheckIfCircleHasBeenCompleted();
+    // Collects everything inside the loop that starts at drawn point `circleEnd`.
+    void CollectInsideCircle(std::int32_t circleEnd);
+    // The loop starting at drawn point `circleEnd` as a polygon in scene coordinates: every fifth
+    // drawn point from the newest back, while the index is above `circleEnd`.
+    std::vector<Vec3> CirclePolygon(std::int32_t circleEnd) const;
 
     // Drawing orders of the body.
     static constexpr int kOrderCreature = 6;
@@ -164,6 +175,8 @@ class RootController : public Component {
   protected:
     void Start() override;
     void Update() override { Tick(); }
+    // A sprout that goes (a radicelle after its fade) leaves its length with its parent.
+    void OnDestroy() override;
 
   private:
     bool IsMain() const;
@@ -193,7 +206,12 @@ class RootController : public Component {
     Routine DieGradient();
     Routine DieRadicelleGradient();
 
+    // Places a new sprout's first drawn point at this root's tip and lists it as sprouted.
+    void AttachSprout(RootController& sprout, bool countsAsAlive);
+
     RoutineHandle dieRoutine_;
+    // The length grown by direct sprouts that no longer exist; still part of lengthTotal.
+    float goneSubRootsLength_ = 0.f;
 };
 
 }  // namespace pk

@@ -12,10 +12,15 @@
 namespace pk {
 
 float RootController::lengthTotal() const {
-    float total = length;
+    // Sprouts that are gone (radicelles after their fade) still count: the score never falls.
+    float total = length + goneSubRootsLength_;
     for (const Ref<RootController>& sub : subRoots)
         if (sub) total += sub->length;
     return total;
+}
+
+void RootController::OnDestroy() {
+    if (RootController* p = parent.get()) p->goneSubRootsLength_ += length;
 }
 
 void RootController::AddPoint(Vec3 p) {

@@ -130,6 +130,8 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
         look->sortingOrder = 50;
     }
     player->currentTree = tree;
+    for (const auto& [id, level] : options.skills)
+        for (int i = 0; i < level; ++i) player->AddUpgrade(id);
     gm->player = player;
 
     // The screen plane rides with the camera, as the interface does.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pk {
 
@@ -23,6 +25,10 @@ struct RootScenarioOptions {
     bool scripted = false;
     // The on-screen stick steers as well (as on touch screens); the pointer still holds.
     bool stick = false;
+    // The skills the player holds, with their levels: by default the sprouting ones, so the main
+    // root fringes itself with radicelles and its sub-roots branch again.
+    std::vector<std::pair<std::string, int>> skills = {
+        {"radicelle", 1}, {"subSubRoots", 1}, {"subPivotChance", 4}};
     // Sky, grass and cave drawn as plain colour bands. Off when the caller dresses the scene with
     // the game's own backdrop art (game/scene).
     bool plainBackdrop = true;

@@ -58,7 +58,7 @@ TEST(ContentLoad, RealContentLoads) {
     const TreeData* oak = lib.Tree("oak");
     ASSERT_NE(oak, nullptr);
     ASSERT_NE(oak->pivotRootTemplate, nullptr);
-    EXPECT_EQ(oak->pivotRootTemplate->name, "main_root");
+    EXPECT_EQ(oak->pivotRootTemplate->name, "oak_main");
     EXPECT_FALSE(oak->pivotRootTemplate->points.empty());
     ASSERT_NE(lib.Building("tree", 0), nullptr);
     EXPECT_EQ(lib.Building("tree", 0)->upgrade, lib.Building("tree", 1));
@@ -103,7 +103,7 @@ TEST_P(ContentLoadBad, FailsNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentLoadBad,
     ::testing::Values(
-        BadCase{"TreeRoot", "records/trees.json", "\"pivotRootTemplate\": \"main_root\"",
+        BadCase{"TreeRoot", "records/trees.json", "\"pivotRootTemplate\": \"oak_main\"",
                 "\"pivotRootTemplate\": \"giant_root\"", "trees[0].pivotRootTemplate"},
         BadCase{"BuildingSkill", "records/buildings.json", "\"waterCapacity\"", "\"waterCapasity\"",
                 "buildings[0].skills"},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "buildings[0].upgrade"},
         BadCase{"ZoneLevel", "records/zones.json", "\"meadow_hard\"", "\"meadow_harder\"",
                 "zones[0].hardLevels"},
-        BadCase{"RootSubroot", "roots/roots.json", "\"subrootTemplate\": \"sub_root\"",
+        BadCase{"RootSubroot", "roots/roots.json", "\"subrootTemplate\": \"oak_sub\"",
                 "\"subrootTemplate\": \"sub_rot\"", "roots[0].subrootTemplate"},
         BadCase{"RootCurve", "roots/roots.json", "\"widthCurve\": \"rootWidth\"",
                 "\"widthCurve\": \"rootWidht\"", "roots[0].widthCurve"},
@@ -138,7 +138,7 @@ TEST(ContentLoad, RootWidthCurveMayBeWrittenInPlace) {
     DataLibrary lib;
     std::string error;
     ASSERT_TRUE(LoadContent(copy.dir(), lib, error)) << error;
-    const RootTemplateData* main = lib.RootTemplate("main_root");
+    const RootTemplateData* main = lib.RootTemplate("oak_main");
     ASSERT_NE(main, nullptr);
     ASSERT_NE(main->widthCurve.get(), nullptr);
     EXPECT_EQ(main->widthCurve.get()->keys.size(), 2u);
