@@ -20,7 +20,7 @@ void BM_LoadContent(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);
 
-// Values away from a half hundredth take the quick path.
+// Values spread over ten units.
 void BM_RoundToPixel_Plain(benchmark::State& state) {
     float v = 0.1234f;
     for (auto _ : state) {
@@ -31,7 +31,7 @@ void BM_RoundToPixel_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundToPixel_Plain);
 
-// Halves go through the decimal digits of the float.
+// Halves of a hundredth, which go to the even neighbour.
 void BM_RoundToPixel_Tie(benchmark::State& state) {
     const float ties[] = {0.125f, 0.375f, 0.385f, 2.675f, -0.125f, 1.005f};
     std::size_t i = 0;

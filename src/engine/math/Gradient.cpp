@@ -1,6 +1,5 @@
 #include "engine/math/Gradient.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/math/Mathf.hpp"
@@ -17,22 +16,32 @@ float ClampTime(float t) {
 template <class Key, class Value, class Get, class Mix>
 Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Get get, Mix mix) {
     if (mode == GradientMode::Fixed) {
+        // In list order: a key listed after one of a greater time may never be reached, which is
+        // what a root above full health relies on (its live band outruns the dead one).
         for (const Key& k : keys)
             if (ClampTime(k.time) > t) return get(k);
         return get(keys.back());
     }
-    const Key* prev = nullptr;
+    // Blending: the nearest keys at or below and at or above t, wherever they stand in the list
+    // (the first of equal times).
+    const Key* below = nullptr;
+    const Key* above = nullptr;
+    float tb = 0.f, ta = 0.f;
     for (const Key& k : keys) {
-        float kt = ClampTime(k.time);
-        if (kt >= t) {
-            if (!prev) return get(k);
-            float pt = ClampTime(prev->time);
-            float f = kt > pt ? (t - pt) / (kt - pt) : 1.f;
-            return mix(get(*prev), get(k), f);
+        const float kt = ClampTime(k.time);
+        if (kt <= t && (!below || kt > tb)) {
+            below = &k;
+            tb = kt;
         }
-        prev = &k;
+        if (kt >= t && (!above || kt < ta)) {
+            above = &k;
+            ta = kt;
+        }
     }
-    return get(keys.back());
+    if (!below) return get(*above);
+    if (!above) return get(*below);
+    if (ta <= tb) return get(*above);
+    return mix(get(*below), get(*above), (t - tb) / (ta - tb));
 }
 
 }  // namespace
@@ -40,10 +49,6 @@ Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Get get, 
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
     for (auto& k : colors) k.time = ClampTime(k.time);
     for (auto& k : alphas) k.time = ClampTime(k.time);
-    std::stable_sort(colors.begin(), colors.end(),
-                     [](const auto& a, const auto& b) { return a.time < b.time; });
-    std::stable_sort(alphas.begin(), alphas.end(),
-                     [](const auto& a, const auto& b) { return a.time < b.time; });
     colorKeys = std::move(colors);
     alphaKeys = std::move(alphas);
 }

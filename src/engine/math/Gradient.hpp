@@ -17,8 +17,9 @@ struct GradientAlphaKey {
 };
 
 enum class GradientMode {
-    // Bands: a point at t takes the first key whose time is greater than t; the tip (and anything
-    // past the last key) takes the last key.
+    // Bands: a point at t takes the first key, in list order, whose time is greater than t; the
+    // tip (and anything past every key) takes the last key of the list. Keys are not sorted: with
+    // (A, 0.8), (B, 0.6), (C, 1) the band B is never reached and A runs to 0.8.
     Fixed,
     // Linear blending between neighbouring keys.
     Blend,
@@ -34,8 +35,8 @@ class Gradient {
 
     Gradient() = default;
 
-    // Key times are clamped to [0, 1] (a root of zero length computes infinite times) and the
-    // keys put in time order, ties kept in the given order.
+    // Key times are clamped to [0, 1] (a root of zero length computes infinite times); the keys
+    // keep the order they are given in.
     void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
 
     // No colour keys read as white, no alpha keys as opaque.

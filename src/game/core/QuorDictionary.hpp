@@ -49,8 +49,10 @@ class QuorDictionary {
     }
     const TValue& Get(const TKey& key) const { return (*this)[key]; }
 
+    // A key stored without a value (past the end of a shorter values list) is not in the
+    // dictionary, so writing it adds it anew.
     void Set(const TKey& key, TValue value) {
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
+        for (std::size_t i = 0; i < keys_.size() && i < values_.size(); ++i) {
             if (keys_[i] == key) {
                 values_[i] = value;
                 if (cache_) (*cache_)[key] = std::move(value);
@@ -71,6 +73,11 @@ class QuorDictionary {
     bool Contains(const Pair& p) const { return ContainsKey(p.first); }
 
     void Add(const TKey& key, TValue value) {
+        // Lists of unequal length (a damaged save) first drop their unmatched tail, which no
+        // look-up can reach; otherwise the new pair would sit at different indices in the two.
+        const std::size_t n = keys_.size() < values_.size() ? keys_.size() : values_.size();
+        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(n), keys_.end());
+        values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(n), values_.end());
         keys_.push_back(key);
         values_.push_back(value);
         if (cache_) cache_->emplace(key, std::move(value));

@@ -4,12 +4,9 @@
 
 namespace pk {
 
-// Pixel rounding at 100 pixels per unit. nearest(x) sends halves to the even neighbour.
-//
-// Halves are judged on the decimal the float stands for, not on its binary value: 0.125 is exact
-// in binary and is a true tie (0.12), while 0.385 is stored as 0.38499999... yet is written and
-// meant as a half, so it rounds as one (0.38, the even hundredth). Values within a few float
-// steps of a half hundredth count as the half.
+// Pixel rounding at 100 pixels per unit: nearest(value x 100) / 100, all in single precision,
+// nearest(x) sending halves to the even neighbour. A tie is judged on the scaled float, so
+// 0.125 (12.5 exactly) gives 0.12, and 4.04f + 0.015f (405.49997 scaled) gives 4.05.
 class QuorMath {
   public:
     static constexpr float PixelsPerUnit = 100.f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pk {
 namespace {
@@ -74,6 +75,42 @@ TEST(QuorDictionary, AddBeforeAndAfterCacheAgree) {
     after.Add({"k", 1});
     EXPECT_EQ(before["k"], after["k"]);
     EXPECT_TRUE(after.Contains({"k", 42}));  // looks at the key only
+}
+
+// Stored lists of unequal length (a damaged save): writes never reach past either list, and the
+// lists stay paired, so a dictionary rebuilt from them answers as the live one does.
+TEST(QuorDictionary, WritesIntoListsOfUnequalLengthKeepThemPaired) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::vector<int> values;
+        bool cacheFirst;
+    };
+    const Case cases[] = {
+        {"more keys", {"a", "b", "c"}, {1}, false},
+        {"more keys, cache built", {"a", "b", "c"}, {1}, true},
+        {"more values", {"a"}, {1, 2, 3}, false},
+        {"more values, cache built", {"a"}, {1, 2, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict d(c.keys, c.values);
+        if (c.cacheFirst) {
+            EXPECT_FALSE(d.ContainsKey("b"));  // a key without a value is not there
+        }
+        d.Set("b", 5);  // stored without a value (or not at all)
+        d.Set("c", 6);
+        d.Set("a", 7);
+        EXPECT_EQ(d.Keys().size(), d.Values().size());
+        EXPECT_EQ(d["a"], 7);
+        EXPECT_EQ(d["b"], 5);
+        EXPECT_EQ(d["c"], 6);
+        Dict rebuilt(d.Keys(), d.Values());
+        EXPECT_EQ(rebuilt["a"], 7);
+        EXPECT_EQ(rebuilt["b"], 5);
+        EXPECT_EQ(rebuilt["c"], 6);
+        EXPECT_EQ(rebuilt.Count(), 3u);
+    }
 }
 
 }  // namespace

@@ -14,12 +14,15 @@ struct RoundCase {
     float out;
 };
 
+// nearest(value x 100) / 100 in single precision: a tie is a scaled float that is exactly a half.
 TEST(QuorMath, RoundToPixelSendsHalvesToTheEvenHundredth) {
     const RoundCase cases[] = {
-        {0.125f, 0.12f}, {0.375f, 0.38f},  {-0.125f, -0.12f}, {-0.375f, -0.38f},
-        {0.385f, 0.38f}, {0.395f, 0.40f},  {0.005f, 0.f},     {0.015f, 0.02f},
-        {1.005f, 1.f},   {2.675f, 2.68f},  {0.126f, 0.13f},   {0.124f, 0.12f},
-        {0.f, 0.f},      {12.34f, 12.34f}, {-3.999f, -4.f},   {100.125f, 100.12f},
+        // Written as halves but scaled to just below one (405.49997): not ties, they round down.
+        {4.04f + 0.015f, 4.05f}, {4.055f, 4.05f},     {0.125f, 0.12f}, {0.375f, 0.38f},
+        {-0.125f, -0.12f},       {-0.375f, -0.38f},   {0.385f, 0.38f}, {0.395f, 0.40f},
+        {0.005f, 0.f},           {0.015f, 0.02f},     {1.005f, 1.f},   {2.675f, 2.68f},
+        {0.126f, 0.13f},         {0.124f, 0.12f},     {0.f, 0.f},      {12.34f, 12.34f},
+        {-3.999f, -4.f},         {100.125f, 100.12f},
     };
     for (auto c : cases) EXPECT_EQ(QuorMath::RoundToPixel(c.in), c.out) << c.in;
 }
@@ -33,7 +36,7 @@ TEST(QuorMath, NearestIsBankers) {
 
 TEST(QuorMath, FloorAndEvenPixel) {
     EXPECT_EQ(QuorMath::FloorToPixel(0.129f), 0.12f);
-    EXPECT_EQ(QuorMath::FloorToPixel(0.29f), 0.29f);  // stored as 0.28999..., meant as 0.29
+    EXPECT_EQ(QuorMath::FloorToPixel(0.29f), 0.29f);  // 0.28999... scales to 29 exactly
     EXPECT_EQ(QuorMath::FloorToPixel(-0.121f), -0.13f);
     EXPECT_EQ(QuorMath::FloorToPixel(-0.12f), -0.12f);
     EXPECT_EQ(QuorMath::FloorToPixel(1e-30f), 0.f);
@@ -52,6 +55,8 @@ TEST(QuorMath, VectorsAndScreen) {
     EXPECT_EQ(QuorMath::AbsoluteToScreen({0.5f, 0.25f}), (Vec2{270.f, 240.f}));
     EXPECT_TRUE(std::isnan(QuorMath::RoundToPixel(NAN)));
     EXPECT_EQ(QuorMath::RoundToPixel(3e7f), 3e7f);
+    EXPECT_EQ(QuorMath::RoundToPixel(3e38f), 3e38f);  // too large to scale: kept
+    EXPECT_EQ(QuorMath::RoundToPixel(-INFINITY), -INFINITY);
 }
 
 }  // namespace

@@ -100,6 +100,25 @@ TEST_F(RootBody, GaugeAtFullHealthHasNoDeadBand) {
     EXPECT_NEAR((1.f - root->healthFactor) * lengthAtKeys, root->health / 16.f, 1e-4f);
 }
 
+// Health above maxHealth (a fungal drink can over-fill it) puts the dead key before the live
+// one: the body still reads as a full gauge, live up to the gauge and water on it, never dead.
+TEST_F(RootBody, OverHealedRootLooksFull) {
+    RootController* root = PlantMain(MainTemplate());
+    Hold({0.f, -1.f});
+    Frames(60);
+    root->health = 1.5f * root->maxHealth;
+    root->speedBoost = 1.f;  // boosted, so the frame drains nothing
+    Frames(1);
+    ASSERT_LT(root->healthFactor, root->healthFactorMax);
+    ASSERT_GT(root->healthFactor, 0.f);
+    const Gradient& g = root->lineR->colorGradient;
+    for (int i = 0; i <= 1000; ++i)
+        ASSERT_FALSE(g.Evaluate(i / 1000.f) == root->deadColor) << "at " << i / 1000.f;
+    EXPECT_EQ(g.Evaluate(0.f), root->liveColor);
+    EXPECT_EQ(g.Evaluate(0.5f * (root->healthFactor + root->healthFactorMax)), root->liveColor);
+    EXPECT_EQ(g.Evaluate(1.f), gm->mycelium);
+}
+
 TEST_F(RootBody, ShortBodyClampsItsKeyTimes) {
     RootController* root = PlantMain(MainTemplate());
     Hold({0.f, -1.f});
