@@ -3,7 +3,7 @@
 // soils from topsoil to rock): the avatar's spot, an empty level with a cave, the oak's main root
 // planted at once. In the window the player steers it with the pointer ("root-stick" adds the
 // on-screen stick of touch screens, which steers while the pointer holds); headless a script holds
-// and sweeps the pointer left then right for five seconds, then lets go.
+// and sweeps the pointer left then right, then curls the root into a loop, and lets go.
 
 #include <string>
 

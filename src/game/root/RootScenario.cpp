@@ -36,6 +36,17 @@ struct ScenarioContent : Component {
 
 struct Avatar : Component {};
 
+// The player starts from a fresh record; the scenario's skills are granted right after, before
+// any root grows.
+struct ScenarioSkills : Component {
+    PlayerManager* player = nullptr;
+    std::vector<std::pair<std::string, int>> skills;
+    void Start() override {
+        for (const auto& [id, level] : skills)
+            for (int i = 0; i < level; ++i) player->AddUpgrade(id);
+    }
+};
+
 // Keeps the camera on the main root's tip, easing toward it.
 struct FollowTip : Component {
     PlayerManager* player = nullptr;
@@ -50,7 +61,9 @@ struct FollowTip : Component {
 };
 
 // The pointer of a headless run: after a short wait it presses below the screen's centre,
-// sweeps to the left, across to the right and back below, then lets go.
+// sweeps to the left, across to the right and back below; then it circles round clockwise
+// (left, up, right) faster than the root can turn and stays on the right, so the root curls
+// round and crosses the way it came, closing a loop; then it lets go.
 struct ScriptedSweep : Component {
     float t = 0.f;
     bool pressed = false;
@@ -58,9 +71,14 @@ struct ScriptedSweep : Component {
     void Update() override {
         t += Time::deltaTime();
         constexpr float kStart = 0.2f;
+        // The circle's three quarters take less time than the root needs to follow them.
+        constexpr float kCircleSeconds = 2.25f;
         const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.5f};
-        const float u = (t - kStart) / kRootScenarioHoldSeconds;
-        const float angle = -70.f * std::sin(2.f * Mathf::PI * Mathf::Clamp01(u));
+        const float u = (t - kStart) / kRootScenarioSweepSeconds;
+        float angle = -70.f * std::sin(2.f * Mathf::PI * Mathf::Clamp01(u));
+        if (u > 1.f)
+            angle =
+                -270.f * Mathf::Clamp01((t - kStart - kRootScenarioSweepSeconds) / kCircleSeconds);
         const float radius = Screen::height() * 0.2f;
         const Vec2 at =
             centre +
@@ -69,7 +87,7 @@ struct ScriptedSweep : Component {
         if (!pressed) {
             Input::PushPointer({PointerAction::Down, at, false});
             pressed = true;
-        } else if (u < 1.f) {
+        } else if (t - kStart < kRootScenarioHoldSeconds) {
             Input::PushPointer({PointerAction::Move, at, false});
         } else if (!released) {
             Input::PushPointer({PointerAction::Up, at, false});
@@ -130,8 +148,9 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
         look->sortingOrder = 50;
     }
     player->currentTree = tree;
-    for (const auto& [id, level] : options.skills)
-        for (int i = 0; i < level; ++i) player->AddUpgrade(id);
+    auto* skills = playerObj->AddComponent<ScenarioSkills>();
+    skills->player = player;
+    skills->skills = options.skills;
     gm->player = player;
 
     // The screen plane rides with the camera, as the interface does.

@@ -13,7 +13,8 @@ class PlayerManager;
 // A development scene for steering a root on its own: the hub, the player record with its
 // steering input, an empty level with a cave below the surface, a camera that follows the tip, and
 // the main root of a species, planted at once. With `scripted` set a script plays the pointer:
-// it holds and sweeps left then right for five seconds, then lets go (for headless runs).
+// it holds and sweeps left then right, curls the root into a loop, then lets go (for headless
+// runs).
 struct RootScenario {
     PlayerManager* player = nullptr;
     RootController* root = nullptr;
@@ -44,7 +45,11 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
 inline constexpr float kRootScenarioCaveLeft = -8.f, kRootScenarioCaveRight = 8.f;
 inline constexpr float kRootScenarioCaveBottom = -2.4f, kRootScenarioCaveTop = -1.8f;
 
-// Seconds the script holds the pointer.
-inline constexpr float kRootScenarioHoldSeconds = 5.f;
+// Seconds the script sweeps the pointer, then curls the root into a loop; in all it holds for
+// their sum.
+inline constexpr float kRootScenarioSweepSeconds = 2.5f;
+inline constexpr float kRootScenarioLoopSeconds = 4.f;
+inline constexpr float kRootScenarioHoldSeconds =
+    kRootScenarioSweepSeconds + kRootScenarioLoopSeconds;
 
 }  // namespace pk
