@@ -492,6 +492,8 @@ bool LoadContent(const std::string& contentDir, DataLibrary& out, std::string& e
         auto read = record.second;  // a plain variable: lambdas cannot capture bindings everywhere
         ReadFile(contentDir, record.first, errors, true, [&](ObjectReader& r) { read(r, lib); });
     }
+    ReadFile(contentDir, "records/collectibles.json", errors, true,
+             [&](ObjectReader& r) { content::ReadCollectibles(r, lib); });
 
     if (!errors.list.empty()) {
         error.clear();

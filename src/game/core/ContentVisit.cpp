@@ -74,6 +74,27 @@ void VisitRefs(DataLibrary& lib, const RefVisitor& v) {
         sprite(At(brk, "breakableItems", i, "sprite"), lib.breakableItems[i].sprite);
         tmpl(At(brk, "breakableItems", i, "rewardTemplate"), lib.breakableItems[i].rewardTemplate);
     }
+    const std::string field = "records/collectibles.json: collectibleField.";
+    CollectibleFieldData& f = lib.collectibleField;
+    const std::pair<const char*, SpriteList*> looks[] = {{"low", &f.low},
+                                                         {"mid", &f.mid},
+                                                         {"high", &f.high},
+                                                         {"full", &f.full},
+                                                         {"minerals", &f.minerals}};
+    for (auto& look : looks) sprites(field + look.first, *look.second);
+    for (auto& [kind, set] : {std::pair{"poisonDroplets.", &f.poisonDroplets},
+                              std::pair{"oilDroplets.", &f.oilDroplets}}) {
+        sprites(field + kind + "low", set->low);
+        sprites(field + kind + "mid", set->mid);
+        sprites(field + kind + "high", set->high);
+        sprites(field + kind + "full", set->full);
+    }
+    sprite(field + "mycelium", f.mycelium);
+    sprite(field + "saphire", f.saphire);
+    for (std::size_t i = 0; i < f.drinkSounds.size(); ++i)
+        clip(field + "drinkSounds[" + std::to_string(i) + "]", f.drinkSounds[i]);
+    for (std::size_t i = 0; i < f.mineralSounds.size(); ++i)
+        clip(field + "mineralSounds[" + std::to_string(i) + "]", f.mineralSounds[i]);
 }
 
 }  // namespace pk::content

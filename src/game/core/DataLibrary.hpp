@@ -9,6 +9,7 @@
 
 #include "game/core/ContentBreakable.hpp"
 #include "game/core/ContentBuilding.hpp"
+#include "game/core/ContentCollectible.hpp"
 #include "game/core/ContentLevel.hpp"
 #include "game/core/ContentObjective.hpp"
 #include "game/core/ContentPalette.hpp"
@@ -45,6 +46,7 @@ class DataLibrary {
     std::vector<TemplateRef> levelTemplates;
     TemplateRef levelZoneTemplate;
     TemplateRef levelSliceTemplate;
+    CollectibleFieldData collectibleField;
 
     // Records the catalogue holds for the records above.
     std::deque<RootTemplateData> rootTemplates;

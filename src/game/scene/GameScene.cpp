@@ -166,6 +166,7 @@ GM* BuildGameScene(app::AppContext& ctx) {
     gm->zone = zone;
     gm->level = hub->AddComponent<LevelManager>();
     gm->collectibleManager = hub->AddComponent<CollectibleManager>();
+    gm->collectibleManager->Configure(lib->collectibleField);
     gm->insects = hub->AddComponent<InsectsManager>();
     gm->save = hub->AddComponent<SaveManager>();
     gm->player = hub->AddComponent<PlayerManager>();
