@@ -41,7 +41,9 @@ class Collectible : public Component {
     const AnimationCurve* textJuice = nullptr;
     float posJuice = 0.f;
 
-    static constexpr int kOrderDroplet = -350;
+    // Droplets lie in the soil: above the slices' background (-100), walls and obstacles (-90),
+    // below minerals, fungus and sapphires, and below every root.
+    static constexpr int kOrderDroplet = -80;
     static constexpr int kOrderSolid = 20;
     static constexpr int kOrderLabel = 2000;
 

@@ -137,7 +137,8 @@ std::int32_t CollectibleManager::MapValueAt(Vec3 p) const {
 
 std::int32_t CollectibleManager::MineralLevelAt(Vec3 p) const {
     if (mineralLevelAt) return mineralLevelAt(p);
-    return 0;
+    LevelManager* level = GM::Level();
+    return level ? level->GetMineralLevel(p) : 0;
 }
 
 Vec2 CollectibleManager::DrawSeed() {
