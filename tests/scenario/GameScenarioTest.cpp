@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppMode.hpp"
@@ -134,6 +135,39 @@ TEST_F(GameScenario, GameSceneShowsSkyAboveAndSoilBelow) {
                 ++(r < 200 ? skyChanged : restChanged);
     EXPECT_GT(skyChanged, 100);
     EXPECT_EQ(restChanged, 0);
+}
+
+// Phones whose screens are taller than the picture show it between bars: the picture is the
+// same as on a screen of its own shape, both walls at its edges and the avatar in its middle.
+TEST_F(GameScenario, LetterboxedScreensShowTheWholeLevelWidth) {
+    const int soilTopRow = 372;
+    for (auto [w, h] : {std::pair{720, 1600}, std::pair{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Scene scene;
+        platform::HeadlessSession play(scene, w, h);
+        app::AppModeArgs args;
+        app::AppContext ctx{
+            scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(),
+            true,  true};
+        ASSERT_NE(BuildGameScene(ctx), nullptr);
+        play.Frames(3);
+        const Image pic = play.Picture();
+        ASSERT_EQ(pic.width, 270);
+        const Sprite* wall = Assets::Sprite("soil_topsoil_border");  // the scene loads the art
+        ASSERT_NE(wall, nullptr);
+        int wrong = 0;
+        for (int r = soilTopRow + 6; r < 480; r += 7)
+            for (int x = 0; x < wall->width; ++x) {
+                const Rgba p = SpritePixel(*wall, x, Mod(r - soilTopRow, wall->height));
+                if (p.a != 255) continue;
+                if (At(pic, x, r) != p) ++wrong;
+                if (At(pic, 269 - x, r) != p) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "wall pixels not at the picture's edges";
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_NEAR(cam->transform().position().x, 0.f, 1e-4f);
+    }
 }
 
 SoilBackdrop* FindSoil(const Scene& scene) {

@@ -9,19 +9,38 @@
 
 namespace pk {
 
+namespace {
+
+// The letterbox the screen shows the picture in, for a reference resolution.
+Letterbox PictureBox(IntSize ref) {
+    return Letterbox::Fit(Screen::width(), Screen::height(), ref);
+}
+
+}  // namespace
+
 Vec3 CameraManager::ScreenToWorldPoint(Vec3 screenPosition) const {
     if (cam) {
         Vec3 p = cam->ScreenToWorldPoint({screenPosition.x, screenPosition.y});
         return {p.x, p.y, 0.f};
     }
-    // No screen camera (a bare manager in tests): the pixel-perfect mapping around the rig, at the
-    // largest whole scale that fits.
+    // No screen camera (a bare manager in tests): the pixel-perfect mapping around the rig,
+    // through the same letterbox.
     Vec2Int ref = referenceResolution();
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    float scale = std::max(1.f, std::floor(std::min(w / ref.x, h / ref.y)));
+    const Letterbox box = PictureBox({ref.x, ref.y});
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     Vec3 centre = transform().position();
-    return {centre.x + (screenPosition.x - w * 0.5f) / scale / 100.f,
-            centre.y + (screenPosition.y - h * 0.5f) / scale / 100.f, 0.f};
+    return {centre.x + (screenPosition.x - w * 0.5f) / box.scale / 100.f,
+            centre.y + (screenPosition.y - h * 0.5f) / box.scale / 100.f, 0.f};
+}
+
+Vec2 CameraManager::PictureToScreen(Vec2 fraction) const {
+    IntSize ref = cam ? cam->referenceResolution()
+                      : IntSize{referenceResolution().x, referenceResolution().y};
+    const Letterbox box = PictureBox(ref);
+    // The box is measured from the top; screen pixels run up from the bottom.
+    const float bottom = static_cast<float>(Screen::height() - box.offsetY - box.height);
+    return {static_cast<float>(box.offsetX) + fraction.x * static_cast<float>(box.width),
+            bottom + fraction.y * static_cast<float>(box.height)};
 }
 
 void CameraManager::UpdateRatio() {

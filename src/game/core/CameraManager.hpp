@@ -33,6 +33,11 @@ class CameraManager : public Component {
     // The screen camera's conversion of a screen position (pixels, y up from the bottom), on the
     // play plane (z = 0).
     Vec3 ScreenToWorldPoint(Vec3 screenPosition) const;
+    // Where a point given in fractions of the picture (0 to 1 from its bottom left) lies on the
+    // screen, in pixels. On a screen whose shape differs from the picture's the picture sits
+    // between black bars; the view's edges, pinned interface and screen-wide sprites go by the
+    // picture, never by the bars.
+    Vec2 PictureToScreen(Vec2 fraction) const;
     // Gives every pixel-perfect camera the reference resolution of the current orientation.
     void UpdateRatio();
 

@@ -2,7 +2,6 @@
 
 #include "engine/math/Mathf.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/render/Screen.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/core/CameraManager.hpp"
@@ -45,8 +44,11 @@ void FollowPlayer::LateUpdate() {
     Input in;
     if (readRun) readRun(in);
     if (CameraManager* cm = GM::Cam()) {
-        float left = cm->ScreenToWorldPoint({0.f, 0.f, 0.f}).x;
-        float right = cm->ScreenToWorldPoint({static_cast<float>(Screen::width()), 0.f, 0.f}).x;
+        // The picture's edges, not the window's: with bars beside it the view is still the
+        // picture's width.
+        const Vec2 l = cm->PictureToScreen({0.f, 0.f}), r = cm->PictureToScreen({1.f, 0.f});
+        float left = cm->ScreenToWorldPoint({l.x, l.y, 0.f}).x;
+        float right = cm->ScreenToWorldPoint({r.x, r.y, 0.f}).x;
         in.halfWidth = (left - right) / 2.f;
     }
     Step(in, Time::deltaTime());

@@ -1,6 +1,8 @@
 #include "game/core/QuorMath.hpp"
 
 #include "engine/render/Screen.hpp"
+#include "game/core/CameraManager.hpp"
+#include "game/core/GM.hpp"
 
 #include <cmath>
 
@@ -53,6 +55,8 @@ Vec2 QuorMath::RoundVector(Vec2 v) {
 }
 
 Vec2 QuorMath::AbsoluteToScreen(Vec2 v) {
+    // Fractions of the picture the player sees: on a screen with bars, of the picture between them.
+    if (CameraManager* cm = GM::Cam()) return cm->PictureToScreen(v);
     return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height())};
 }
 

@@ -19,7 +19,8 @@ class QuorMath {
     static Vec3 RoundVectorToPixelEven(Vec3 v);
     static Vec3 RoundVector(Vec3 v);
     static Vec2 RoundVector(Vec2 v);
-    // A point in fractions of the screen to screen pixels.
+    // A point in fractions of the picture (0 to 1 from its bottom left; bars beside it excluded)
+    // to screen pixels.
     static Vec2 AbsoluteToScreen(Vec2 v);
 };
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/Screen.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
+#include "game/core/AbsolutePosition.hpp"
+#include "game/core/AbsoluteSize.hpp"
 #include "game/core/CameraManager.hpp"
 #include "game/core/FollowPlayer.hpp"
 #include "game/core/GM.hpp"
@@ -145,6 +149,47 @@ TEST_F(RigFixture, NoneStateSitsOnTheCustomTargetSnapped) {
     Vec3 p = rig->transform().position();
     EXPECT_NEAR(p.x, 0.12f, 1e-5f);
     EXPECT_NEAR(p.y, -4.57f, 1e-5f);
+}
+
+// Screens whose shape is not the picture's show it between black bars. The view's edges, pinned
+// interface and screen-wide sprites go by the picture: the rig stops where the picture's edge
+// meets the bound, a pin at a corner of the picture sits on that corner, and a screen-wide
+// sprite is the picture's width.
+TEST_F(RigFixture, LetterboxedScreensMeasureThePictureNotTheBars) {
+    struct Case {
+        int w, h;
+        float viewWidth;  // units: 270 or 480 pixels of picture
+    };
+    const Case cases[] = {{720, 1600, 2.7f}, {1080, 2400, 2.7f}, {2400, 1080, 4.8f}};
+    GameObject* pinObj = scene.CreateObject("Pin");
+    auto* pin = pinObj->AddComponent<AbsolutePosition>();
+    GameObject* wide = scene.CreateObject("Wide");
+    auto* sprite = wide->AddComponent<SpriteRenderer>();
+    auto* size = wide->AddComponent<AbsoluteSize>();
+    size->spriteRenderer = sprite;
+    size->spacing = 0.1f;
+    follow->camBounds = {-3.f, 3.f, -10.f, 10.f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        for (float target : {10.f, -10.f}) {
+            follow->customCamTarget = {target, 0.f, 0.f};
+            scene.Step(1.f / 90.f);
+            ASSERT_EQ(cam->viewSize().x, c.viewWidth);
+            const float edge = target > 0.f ? cam->ViewportToWorldPoint({1.f, 0.f}).x
+                                            : cam->ViewportToWorldPoint({0.f, 0.f}).x;
+            EXPECT_NEAR(edge, target > 0.f ? 3.f : -3.f, 1e-4f) << "target " << target;
+        }
+        for (Vec2 corner : {Vec2{0.f, 1.f}, Vec2{1.f, 0.f}, Vec2{0.25f, 0.75f}}) {
+            pin->position = corner;
+            scene.Step(1.f / 90.f);
+            const Vec2 at = cam->WorldToViewportPoint(pinObj->transform().position());
+            EXPECT_NEAR(at.x, corner.x, 0.01f / c.viewWidth) << corner.x << "," << corner.y;
+            EXPECT_NEAR(at.y, corner.y, 0.01f / cam->viewSize().y) << corner.x << "," << corner.y;
+        }
+        EXPECT_NEAR(sprite->size.x, c.viewWidth - 0.1f, 1e-4f);
+    }
+    Screen::SetSize(540, 960);
 }
 
 }  // namespace
