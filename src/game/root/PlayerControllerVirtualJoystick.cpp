@@ -1,5 +1,6 @@
 #include "game/root/PlayerControllerVirtualJoystick.hpp"
 
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -45,14 +46,34 @@ void PlayerControllerVirtualJoystick::OnPointerDown(const PointerEventData& e) {
 
 void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData& e) {
     QuorInteractable::OnPointerUp(e);
+    Release(true);
+}
+
+void PlayerControllerVirtualJoystick::Release(bool zeroDirection) {
+    // Letting go of the stick zeroes the direction once; the root keeps its speed and slows.
+    if (zeroDirection && Holding)
+        if (PlayerManager* player = GM::Player(); player && player->controller)
+            player->controller->direction = Vec2{};
     Holding = false;
+    if (knob) knob->transform().localPosition = Vec3{};
+}
+
+void PlayerControllerVirtualJoystick::OnDisable() {
+    // Hidden mid-press (the player no longer steers a root): the release will never reach it.
+    // The direction is left alone; nobody steers while the input is hidden.
+    Release(false);
 }
 
 void PlayerControllerVirtualJoystick::Update() {
+    // Interface input switched off mid-press (a screen transition): the dispatcher forgets the
+    // press and sends no release, so the stick lets go itself rather than stay held.
+    if (EventDispatcher* d = EventDispatcher::current(); Holding && d && !d->enabled())
+        Release(true);
     PlayerManager* player = GM::Player();
     PlayerController* controller = player ? player->controller : nullptr;
     if (!Holding) {
-        if (controller) controller->direction = Vec2{};
+        // The direction is the follow-pointer's while the stick is not held: a press elsewhere
+        // on the screen steers toward the pointer.
         if (knob) knob->transform().localPosition = Vec3{};
         return;
     }

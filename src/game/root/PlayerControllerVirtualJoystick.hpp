@@ -9,9 +9,11 @@ class Camera;
 class SpriteRenderer;
 
 // An on-screen stick that recentres under the finger and writes the steering direction from the
-// knob's offset. It never sets PlayerController.Holding: growth under the stick relies on the
-// follow-pointer component for that. It takes presses and releases on its own screen area (the
-// collider on its object), as every pointer control does.
+// knob's offset while it is held. It never sets PlayerController.Holding: growth under the stick
+// relies on the follow-pointer component for that, and while the stick is not held the direction
+// is the follow-pointer's too, so a press anywhere steers. It takes presses and releases on its
+// own screen area (the collider on its object), as every pointer control does, and lets go by
+// itself when interface input is switched off or it is hidden mid-press.
 class PlayerControllerVirtualJoystick : public QuorInteractable {
   public:
     SpriteRenderer* border = nullptr;
@@ -31,8 +33,10 @@ class PlayerControllerVirtualJoystick : public QuorInteractable {
 
   protected:
     void Update() override;
+    void OnDisable() override;
 
   private:
+    void Release(bool zeroDirection);
     Camera* ScreenCamera() const;
     Vec2 PointerOnScreenPlane(Vec2 screenPixels) const;
 };

@@ -30,6 +30,8 @@ SteeringInput BuildSteeringInput(Scene& scene, GameObject* screenParent,
     out.followMouse->holdingMask = options.holdingMask;
     out.controller->currentController = controls;
 
+    // The stick is made after the follow-pointer component, so in a frame where both write the
+    // direction the stick, held, has the last word.
     if (options.stick) {
         // The stick's press area is the lower part of the screen, so a press anywhere there
         // brings the stick under the finger.

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "RootFixture.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
@@ -6,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/root/PlayerControllerFollowMouse.hpp"
 #include "game/root/PlayerControllerVirtualJoystick.hpp"
+#include "game/root/SteeringInputBuilder.hpp"
 
 namespace pk::test {
 namespace {
@@ -145,6 +149,65 @@ TEST_F(SteeringInput, ControlLineRunsFromTheTipWhileHolding) {
     Frames(1);
     EXPECT_EQ(line->GetPosition(0), Vec3{});
     EXPECT_EQ(line->GetPosition(1), Vec3{});
+}
+
+// The stick and the follow-pointer together, as on touch screens, with presses through the event
+// dispatcher: the stick steers while it is held; a press elsewhere steers toward the pointer.
+// A stick held when interface input goes off (a screen transition) or the input is hidden lets
+// go, since no release will reach it.
+TEST_F(SteeringInput, StickAndFollowPointerTogether) {
+    EventDispatcher dispatcher(scene);
+    GameObject* screen = scene.CreateObject("Screen", cam->gameObject());
+    screen->transform().localPosition = {0.f, 0.f, 10.f};
+    SteeringInputOptions options;
+    options.stick = true;
+    const pk::SteeringInput built = BuildSteeringInput(scene, screen, options);
+    ASSERT_NE(built.stick, nullptr);
+    player->controller = built.controller;
+    built.controller->SetActive(true);
+    PlayerController* c = built.controller;
+    const Vec2 stickAt = built.stick->transform().position().xy();  // (3, -3.6)
+
+    // A press above the stick's area: held, and steering toward the pointer.
+    RootController* root = PlantMain(MainTemplate());
+    Pointer(PointerAction::Down, {4.f, -1.f});
+    EXPECT_FALSE(built.stick->Holding);
+    EXPECT_TRUE(c->Holding);
+    EXPECT_NEAR(c->direction.x, 0.7071f, 1e-3f);
+    EXPECT_NEAR(c->direction.y, 0.7071f, 1e-3f);
+    for (int i = 0; i < 90; ++i) Pointer(PointerAction::Move, {4.f, -1.f});
+    EXPECT_GT(root->length, 0.5f);  // a second of holding grows the root
+    Pointer(PointerAction::Up, {4.f, -1.f});
+    EXPECT_FALSE(c->Holding);
+
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        {"input switched off", [&] { dispatcher.SetEnabled(false); }},
+        {"input hidden", [&] { c->SetActive(false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        dispatcher.SetEnabled(true);
+        c->SetActive(true);
+        // A press on the stick, then the finger moves right: the stick steers.
+        Pointer(PointerAction::Down, stickAt);
+        ASSERT_TRUE(built.stick->Holding);
+        Pointer(PointerAction::Move, stickAt + Vec2{0.1f, 0.f});
+        EXPECT_NEAR(c->direction.x, 1.f, 1e-3f);
+        k.interrupt();
+        Pointer(PointerAction::Move, stickAt + Vec2{0.1f, 0.f});
+        EXPECT_FALSE(built.stick->Holding);
+        EXPECT_EQ(built.stick->knob->transform().localPosition, Vec3{});
+        Pointer(PointerAction::Up, stickAt + Vec2{0.1f, 0.f});
+    }
+    // Input back on with no press: the stick is free, and the next press takes it again.
+    dispatcher.SetEnabled(true);
+    c->SetActive(true);
+    Pointer(PointerAction::Down, stickAt);
+    EXPECT_TRUE(built.stick->Holding);
 }
 
 }  // namespace
