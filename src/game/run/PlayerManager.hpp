@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,24 @@ namespace pk {
 
 class AnimationCurve;
 class AudioClip;
+class PlayerAvatar;
 class PlayerController;
 class RootController;
+class TutorialHand;
 class SpriteRenderer;
 class Tree;
 struct TreeData;
+
+// What the run asks of the level and of the run's screens. The scene builder connects each to
+// its owner; one left unconnected is skipped.
+struct RunHooks {
+    std::function<void()> generateLevel;             // the level's slices, maps and creatures
+    std::function<void(bool)> levelStartFog;         // the level start panel's fog drawn or not
+    std::function<void()> levelStartHide;            // the panel closes, the in-run display opens
+    std::function<void(const TreeData&)> showTreeInfo;  // the panel shows a species
+    std::function<void()> gameplayUIHide;            // the in-run display closes
+    std::function<void(Tree*)> levelEndInit;         // the level end takes over with the tree
+};
 
 // The player's progress and the state of the current run: money, stars, records and counters,
 // the seeds held, the museum items found, the town's buildings and the skill table. Every
@@ -102,10 +116,32 @@ class PlayerManager : public Component, public PlayerSaveLink {
     // Where every root of a run has its origin: the avatar's position + (0, rootOffset.y).
     Vec3 RootOrigin() const;
 
-    // Who steers: in ROOT the input object shows, in NONE it hides.
+    // --- the run's life (PlayerManager_Run.cpp) ---
+    RunHooks hooks;
+    TutorialHand* tutorialHand = nullptr;
+
+    // The avatar as the character it is (none when the avatar is something else or absent).
+    PlayerAvatar* Avatar() const;
+    // Who steers: in ROOT the input object shows, in NONE it hides; the avatar idles.
     void SetControl(PlayerControlState state);
-    // The main root is spent: the run ends.
+    // Prepares a level: the run's counters reset, the play field shown, the level generated.
+    void NewSeedling();
+    // Plants: the throw, the camera after the seed, the main root, the player in control.
+    void NewSeed();
+    // The main root is spent: the camera rises, the tree grows, the level end takes over.
     void StopGrowth();
+    // The held species changes, with the avatar's swap frames.
+    void SwapSeed(const TreeData* data);
+    // A change of screen behind the closing shape: `onDark` runs when the screen is dark, then
+    // the shape opens again after `pauseDuration` seconds (the loading animation shows while
+    // it lasts) and `onComplete` runs.
+    void Transition(std::function<void()> onDark, std::function<void()> onComplete,
+                    float pauseDuration);
+    // What the run left above ground goes: the grown tree; the play field is hidden.
+    void DestroyRunObjects();
+    // Where the two overlays are heading this frame (their alphas follow).
+    float DepthFogTarget() const;
+    float HealthFogTarget() const;
 
     // A fresh town's tables: no skills, and the tree standing in the first slot at level 0.
     void CreateFreshTables();
@@ -119,10 +155,17 @@ class PlayerManager : public Component, public PlayerSaveLink {
 
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    Routine SeedlingRoutine();
+    Routine RunRoutine();
     Routine TreeRoutine();
+    Routine SwapRoutine(const TreeData* data);
+    Routine TransitionRoutine(std::function<void()> onDark, std::function<void()> onComplete,
+                              float pauseDuration);
+    void ScaleShape(float t);
 };
 
 }  // namespace pk
