@@ -7,21 +7,16 @@
 
 #include <string>
 
-#include "app/AppMode.hpp"
+#include "app/modes/Scenarios.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/scene/RootScenarioScene.hpp"
 
 namespace {
 
-void Build(pk::app::AppContext& ctx) {
-    const std::string which = ctx.args.Value("--scenario");
-    if (which != "root" && which != "root-stick") {
-        pk::LogError("--scenario: no scenario \"" + which + "\" (known: root, root-stick)");
-        return;
-    }
+void Build(pk::app::AppContext& ctx, bool stick) {
     pk::RootScenarioOptions options;
-    options.stick = which == "root-stick";
+    options.stick = stick;
     // The stick takes its presses through the event dispatcher, which the runner's input script
     // feeds; the built-in script plays the pointer for the plain scenario only.
     options.scripted = ctx.headless && !options.stick;
@@ -32,8 +27,9 @@ void Build(pk::app::AppContext& ctx) {
     if (!s.root) pk::LogError("--scenario root: " + error);
 }
 
-pk::app::AppModeRegistration reg{pk::app::SceneMode{
-    "--scenario", "a development scenario: 'root' (or 'root-stick') grows a steerable main root",
-    Build, true}};
+pk::app::ScenarioRegistration root{
+    {"root", "a steerable main root", [](pk::app::AppContext& ctx) { Build(ctx, false); }}};
+pk::app::ScenarioRegistration rootStick{{"root-stick", "the same with the on-screen stick",
+                                         [](pk::app::AppContext& ctx) { Build(ctx, true); }}};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/core/ContentTree.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/run/Tree.hpp"
@@ -95,13 +96,17 @@ JsonValue RunSection() {
     return o;
 }
 
-// The level as far as the run knows it; the level's generation registers the full section
-// (with the count of slices it built) and this one then stands aside.
+// The level slot being played and the slices built (those still standing). A section the level
+// registers under the same key takes the place of this one.
 JsonValue LevelSection() {
     const LevelManager* level = GM::Level();
     JsonValue o = JsonValue::MakeObject();
     o.Set("currentLevel", level ? JsonValue(level->currentLevel) : JsonValue());
-    o.Set("slices", 0);
+    int slices = 0;
+    if (level)
+        for (const auto& slice : level->levelSlices)
+            if (slice && !slice->gameObject()->destroyRequested()) ++slices;
+    o.Set("slices", slices);
     return o;
 }
 

@@ -14,7 +14,9 @@ namespace {
 constexpr float kBandReach = 20.f;
 }  // namespace
 
-void TransitionMask::Awake() {
+void TransitionMask::Init(SpriteRenderer* shapeRenderer, SpriteRenderer* darkScreen) {
+    shape = shapeRenderer;
+    dark = darkScreen;
     if (!shape || !shape->sprite) return;
     leaf_ = shape->sprite;
     // The shape's negative: opaque where the shape is clear, clear where it is drawn.

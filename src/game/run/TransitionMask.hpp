@@ -22,6 +22,9 @@ class TransitionMask : public Component {
                                       // a plain square stretched over the bands
     float openScale = 3.f;            // the shape's scale when the screen is wide open
 
+    // Takes the shape (a child of this object) and the dark screen, and makes the shape's
+    // negative and the bands.
+    void Init(SpriteRenderer* shapeRenderer, SpriteRenderer* darkScreen);
     void SetInside(bool inside);
     bool inside() const { return inside_; }
     // Fits the look to the shape's scale now (it does so anyway after every update).
@@ -30,7 +33,6 @@ class TransitionMask : public Component {
     bool Drawn() const;
 
   protected:
-    void Awake() override;
     void LateUpdate() override;
 
   private:

@@ -25,6 +25,7 @@
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunObjects.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scene/Backdrop.hpp"
 #include "game/scene/GameUI.hpp"
@@ -176,7 +177,11 @@ GM* BuildGameScene(app::AppContext& ctx) {
     GameObject* avatarObj = scene.CreateObject("Avatar");
     avatarObj->transform().localPosition = {0.f, kGroundLine, 0.f};
     gm->player->rootOffset = {0.f, -kGroundLine};
-    if (!lib->trees.empty()) gm->player->avatar = DressAvatar(*avatarObj, lib->trees.front());
+    if (!lib->trees.empty()) {
+        gm->player->currentTree = &lib->trees.front();
+        DressAvatar(*avatarObj, lib->trees.front());
+    }
+    BuildRunObjects(*gm->player, *avatarObj, *uiObj, *lib);
     follow->customCamTarget = avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
     BuildBackdrop(scene, *cam, *rig);
     return gm;
