@@ -28,12 +28,12 @@ struct TreeData;
 // What the run asks of the level and of the run's screens. The scene builder connects each to
 // its owner; one left unconnected is skipped.
 struct RunHooks {
-    std::function<void()> generateLevel;             // the level's slices, maps and creatures
-    std::function<void(bool)> levelStartFog;         // the level start panel's fog drawn or not
-    std::function<void()> levelStartHide;            // the panel closes, the in-run display opens
+    std::function<void()> generateLevel;      // the level's slices, maps and creatures
+    std::function<void(bool)> levelStartFog;  // the level start panel's fog drawn or not
+    std::function<void()> levelStartHide;     // the panel closes, the in-run display opens
     std::function<void(const TreeData&)> showTreeInfo;  // the panel shows a species
-    std::function<void()> gameplayUIHide;            // the in-run display closes
-    std::function<void(Tree*)> levelEndInit;         // the level end takes over with the tree
+    std::function<void()> gameplayUIHide;               // the in-run display closes
+    std::function<void(Tree*)> levelEndInit;            // the level end takes over with the tree
 };
 
 // The player's progress and the state of the current run: money, stars, records and counters,
@@ -154,6 +154,7 @@ class PlayerManager : public Component, public PlayerSaveLink {
     void LoadUpgrades(OrderedTable upgrades) override;
 
   protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -23,6 +23,7 @@
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerAvatar.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunState.hpp"
 #include "game/run/TransitionMask.hpp"
 #include "game/run/Tree.hpp"
 #include "game/ui/TutorialHand.hpp"
@@ -288,8 +289,7 @@ float PlayerManager::HealthFogTarget() const {
 
 void PlayerManager::Update() {
     const float k = 3.f * Time::deltaTime();
-    if (healthFog)
-        healthFog->color.a = Mathf::Lerp(healthFog->color.a, HealthFogTarget() / 5.f, k);
+    if (healthFog) healthFog->color.a = Mathf::Lerp(healthFog->color.a, HealthFogTarget() / 5.f, k);
     if (depthFog) depthFog->color.a = Mathf::Lerp(depthFog->color.a, DepthFogTarget(), k);
 }
 
@@ -299,6 +299,10 @@ void PlayerManager::DestroyRunObjects() {
     if (GM* gm = GM::I(); gm && gm->gameWorld) gm->gameWorld->SetActive(false);
     if (SpriteRenderer* look = LookOf(Avatar())) look->SetEnabled(true);
     if (hooks.levelStartFog) hooks.levelStartFog(false);
+}
+
+void PlayerManager::Awake() {
+    RegisterRunStateSections();
 }
 
 void PlayerManager::OnDestroy() {

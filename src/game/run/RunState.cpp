@@ -1,4 +1,6 @@
 // What the state dump of a scripted run says about the player and the run.
+#include "game/run/RunState.hpp"
+
 #include "engine/log/StateDump.hpp"
 #include "game/core/ContentTree.hpp"
 #include "game/core/GM.hpp"
@@ -110,10 +112,13 @@ JsonValue LevelSection() {
     return o;
 }
 
-StateSection player{"player", PlayerSection};
-StateSection level{"level", LevelSection, true};
-StateSection run{"run", RunSection};
-
 }  // namespace
+
+void RegisterRunStateSections() {
+    // Registered once, for the life of the program.
+    static StateSection player{"player", PlayerSection};
+    static StateSection level{"level", LevelSection, true};
+    static StateSection run{"run", RunSection};
+}
 
 }  // namespace pk

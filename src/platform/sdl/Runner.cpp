@@ -201,7 +201,14 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
         pump.Poll();
         if (!player.Apply(frame, dispatcher, error)) return 1;
         float dt = clock.Tick();
-        StepAndDraw(scene, display, dt);
+        const bool last = frame == frames;
+        bool shot = options.drawEveryFrame;
+        for (const Screenshot& s : options.screenshots)
+            shot = shot || s.frame == frame || (s.frame == 0 && last);
+        if (shot)
+            StepAndDraw(scene, display, dt);
+        else
+            scene.Step(dt);
         if (options.onFrame) options.onFrame(Time::deltaTime());
         if (!WriteOutputsAfter(display, options, frame, frame == frames, error)) return 1;
         if (Application::quitRequested()) break;

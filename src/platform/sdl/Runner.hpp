@@ -33,6 +33,9 @@ struct RunOptions {
     std::vector<Screenshot> screenshots;
     std::vector<StateDumpRequest> dumps;
     std::vector<ScriptEvent> script;
+    // Headless: off, a frame is drawn only when a screenshot wants it (long scripted runs in
+    // tests go faster; what is drawn is the same).
+    bool drawEveryFrame = true;
     // Called after each frame with its game time (headless runs drive the offline mixer here).
     std::function<void(float)> onFrame;
 };

@@ -1,0 +1,145 @@
+// One whole run played headless through the real runner, as a player would play it: a script
+// waits for the plant control, taps it, holds and steers until the main root dies; the camera
+// rises and the tree grows. The test follows the run's phases frame by frame, reads the state
+// dump written at the end, then clears the run away and checks nothing of it is left.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppMode.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/log/StateDump.hpp"
+#include "engine/math/Random.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/storage/Storage.hpp"
+#include "game/core/GM.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/LevelSpawner.hpp"
+#include "game/root/PlayerController.hpp"
+#include "game/root/RootController.hpp"
+#include "game/run/PlayerManager.hpp"
+#include "game/run/Tree.hpp"
+#include "game/scene/RunScenarioScene.hpp"
+#include "game/ui/TutorialHand.hpp"
+#include "platform/sdl/Display.hpp"
+#include "platform/sdl/Runner.hpp"
+
+namespace pk {
+namespace {
+
+// The run's phase as the player sees it.
+std::string Phase(const PlayerManager& p) {
+    const RootController* root = p.currentRoot.get();
+    if (p.treeObject)
+        return p.treeRoutine.Running() ? "tree before its routine ended" : "tree grown";
+    if (p.currentState == PlayerControlState::ROOT) return root ? "steering" : "ROOT without root";
+    if (root) return root->dead ? "camera rising" : "root alive without control";
+    return p.seedRoutine.Running() ? "throwing" : "prepared";
+}
+
+TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
+    Time::Reset();
+    Random::InitState(7);
+    ResetLogCounts();
+    ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+    Scene scene;
+    std::string error;
+    auto display = platform::Display::OpenHeadless(540, 960, &error);
+    ASSERT_TRUE(display) << error;
+    EventDispatcher dispatcher(scene);
+    Input::Reset();
+    Time::SetFixedFrameTime(true, 1.f / 90.f);
+    app::AppModeArgs args;
+    app::AppContext ctx{
+        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    RunScenario run = BuildRunScenario(ctx, "oak", error);
+    ASSERT_TRUE(run.gm) << error;
+    PlayerManager& player = *run.player;
+
+    platform::RunOptions o;
+    o.frames = 2400;
+    o.drawEveryFrame = false;
+    const std::string dump =
+        (std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario.json").string();
+    o.dumps.push_back({0, dump});
+    ASSERT_TRUE(
+        ParseInputScript("10 await PlantButton 5\n"
+                         "0 tap PlantButton\n"
+                         // the hold begins while the seed is in the air
+                         "45 down 0.5 0.85\n"
+                         "300 move 0.25 0.85\n"
+                         "700 move 0.75 0.85\n",
+                         o.script, error))
+        << error;
+    std::vector<std::string> phases;
+    std::vector<std::string> screens;
+    bool heldWhileThrowing = false;
+    o.onFrame = [&](float) {
+        std::string now = Phase(player);
+        if (phases.empty() || phases.back() != now) phases.push_back(now);
+        std::string screen = StateDump::TopScreen();
+        if (screens.empty() || screens.back() != screen) screens.push_back(screen);
+        if (now == "throwing" && player.controller && player.controller->Holding)
+            heldWhileThrowing = true;
+    };
+    ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &error), 0) << error;
+
+    EXPECT_EQ(phases, (std::vector<std::string>{"prepared", "throwing", "steering", "camera rising",
+                                                "tree grown"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"None", "Run", "None"}));
+    EXPECT_TRUE(heldWhileThrowing);
+    // Every routine of the run has ended.
+    EXPECT_FALSE(player.seedRoutine.Running());
+    EXPECT_FALSE(player.treeRoutine.Running());
+    EXPECT_FALSE(player.swapRoutine.Running());
+    EXPECT_FALSE(player.transitionRoutine.Running());
+    EXPECT_FALSE(run.spawner->generating());
+    ASSERT_TRUE(player.treeObject);
+    EXPECT_EQ(player.treeObject->level, 3);
+    EXPECT_FALSE(player.tutorialHand->gameObject()->activeSelf());
+
+    // The dump the runner wrote after the last frame.
+    auto text = Storage::ReadFile(dump);
+    ASSERT_TRUE(text);
+    SCOPED_TRACE(*text);
+    simdjson::dom::parser parser;
+    simdjson::dom::element d = parser.parse(*text);
+    EXPECT_EQ(int64_t(d["frame"]), 2400);
+    EXPECT_EQ(std::string(d["screen"].get_string().value()), "None");
+    EXPECT_EQ(std::string(d["player"]["currentState"].get_string().value()), "NONE");
+    EXPECT_EQ(std::string(d["player"]["currentTree"].get_string().value()), "oak");
+    EXPECT_EQ(int64_t(d["run"]["treeLevel"]), 3);
+    EXPECT_EQ(double(d["run"]["health"]), 0.0);
+    EXPECT_GT(double(d["run"]["lengthTotal"]), 1.0);
+    EXPECT_GT(double(d["run"]["score"]), 0.0);
+    for (const char* kind : {"main", "sub", "alternative", "radicelle"})
+        EXPECT_EQ(int64_t(d["run"]["roots"][kind]), 0) << kind;
+    EXPECT_GE(int64_t(d["level"]["slices"]), 1);
+    EXPECT_EQ(int64_t(d["log"]["errors"]), 0);
+    std::filesystem::remove(dump);
+
+    // The level end clears the run away; the payout then lets the main root go.
+    player.DestroyRunObjects();
+    run.spawner->DestroyRunObjects();
+    Destroy(player.currentRoot->gameObject());
+    scene.Step(1.f / 90.f);
+    EXPECT_TRUE(scene.FindObjectsOfType<Tree>().empty());
+    EXPECT_TRUE(scene.FindObjectsOfType<RootController>().empty());
+    EXPECT_TRUE(scene.FindObjectsOfType<LevelSlice>().empty());
+    EXPECT_FALSE(player.treeObject);
+    EXPECT_FALSE(player.currentRoot);
+    EXPECT_FALSE(run.gm->gameWorld->activeSelf());
+    Time::SetFixedFrameTime(false);
+}
+
+}  // namespace
+}  // namespace pk
