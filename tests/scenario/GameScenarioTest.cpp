@@ -17,6 +17,7 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
+#include "engine/storage/TextResources.hpp"
 #include "game/core/CameraManager.hpp"
 #include "game/core/FollowPlayer.hpp"
 #include "game/core/GM.hpp"
@@ -57,6 +58,7 @@ struct GameScenario : ::testing::Test {
         Time::Reset();
         Random::InitState(7);
         ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+        TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     }
 };
 

@@ -1,9 +1,10 @@
 // pelkira --dev --scenario root | root-stick
-// A steerable main root on its own, against the game's backdrop (sky, hills, ground line, the
-// soils from topsoil to rock): the avatar's spot, an empty level with a cave, the oak's main root
-// planted at once. In the window the player steers it with the pointer ("root-stick" adds the
-// on-screen stick of touch screens, which steers while the pointer holds); headless a script holds
-// and sweeps the pointer left then right, then curls the root into a loop, and lets go.
+// A steerable main root growing through a real level, against the game's backdrop (sky, hills,
+// ground line): the avatar's spot, a level built from a recipe drawn with the random source (so
+// --seed picks it) out of the baked slice files, the oak's main root planted at once. In the
+// window the player steers it with the pointer ("root-stick" adds the on-screen stick of touch
+// screens, which steers while the pointer holds); headless a script holds and sweeps the pointer
+// left then right, then curls the root into a loop, and lets go.
 
 #include <string>
 

@@ -2,16 +2,46 @@
 
 #include <cmath>
 
+#include "engine/log/StateDump.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/core/CameraManager.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelSlice.hpp"
+#include "game/level/LevelSpawner.hpp"
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
 
 namespace pk {
+
+namespace {
+
+// The level in a state dump: the slot played, the slices standing (and their names), whether the
+// generation is still running or finished, and what went wrong with it.
+JsonValue LevelSection() {
+    JsonValue o = JsonValue::MakeObject();
+    const LevelManager* level = GM::Level();
+    o.Set("currentLevel", level ? JsonValue(level->currentLevel) : JsonValue());
+    JsonValue names = JsonValue::MakeArray();
+    int live = 0;
+    if (level)
+        for (const Ref<LevelSlice>& s : level->levelSlices)
+            if (const LevelSlice* slice = s.get()) {
+                ++live;
+                names.Push(slice->gameObject()->name());
+            }
+    o.Set("slices", live);
+    o.Set("sliceNames", std::move(names));
+    const LevelSpawner* spawner = level ? level->spawner.get() : nullptr;
+    o.Set("generating", spawner ? JsonValue(spawner->generating()) : JsonValue());
+    o.Set("built", spawner ? JsonValue(spawner->built()) : JsonValue());
+    o.Set("error", spawner ? JsonValue(spawner->error()) : JsonValue());
+    return o;
+}
+StateSection levelSection{"level", LevelSection};
+
+}  // namespace
 
 ObstacleManager* LevelManager::GetObstacleManager(Vec3 pos) const {
     ObstacleManager* found = nullptr;

@@ -15,9 +15,12 @@ namespace pk {
 
 namespace {
 
-constexpr int kBackgroundOrder = -100;
-constexpr int kWallOrder = -99;
+// Over the backdrop's own soil column (-100, its walls -99), obstacles (-96) between the
+// background and the walls, so a rock reaching into a wall goes behind it.
+constexpr int kBackgroundOrder = -98;
+constexpr int kWallOrder = -95;
 constexpr float kWallWidth = 0.24f;  // the border sprites are 24 pixels wide
+constexpr float kWallFace = 0.15f;   // where the wall's drawn face is, from the side
 
 // Builds `t` under `parent` placed at a local position and rotation before it wakes, so its
 // hooks see where it stands.
@@ -51,7 +54,7 @@ void BuildLevelSlice(GameObject& obj) {
     for (int side = 0; side < 2; ++side) {
         const bool right = side == 1;
         GameObject* wall = obj.scene().CreateObject(right ? "WallRight" : "WallLeft", &obj);
-        const float inner = right ? b.right - kWallWidth : b.left + kWallWidth;
+        const float inner = right ? b.right - kWallFace : b.left + kWallFace;
         const float outer = right ? b.right + 1.f : b.left - 1.f;
         wall->transform().localPosition = {(inner + outer) / 2.f, (b.bottom + b.top) / 2.f, 0.f};
         const float halfW = (right ? outer - inner : inner - outer) / 2.f;

@@ -5,6 +5,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
 #include "engine/storage/TextResources.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
@@ -19,20 +20,15 @@
 namespace pk {
 
 namespace {
-constexpr const char* kSliceFolder = "slices";
 constexpr float kSliceHeight = 3.f;
 }  // namespace
 
 std::string LevelSpawner::SliceResource(const std::string& name) {
-    return std::string(kSliceFolder) + "/" + name;
+    return name;
 }
 
 std::vector<std::string> LevelSpawner::SliceNames() {
-    std::vector<std::string> names;
-    const std::string prefix = std::string(kSliceFolder) + "/";
-    for (std::string& n : TextResources::Names(kSliceFolder))
-        if (n.rfind(prefix, 0) == 0) names.push_back(n.substr(prefix.size()));
-    return names;
+    return TextResources::Names();
 }
 
 bool LevelSpawner::LoadSliceData(const std::string& name, LevelSliceData& out, std::string& error) {
@@ -170,6 +166,20 @@ void LevelSpawner::DestroyRunObjects() {
     if (LevelManager* level = GM::Level())
         for (Ref<LevelSlice>& s : level->levelSlices)
             if (LevelSlice* slice = s.get()) Destroy(slice->gameObject());
+}
+
+}  // namespace pk
+
+namespace pk {
+
+LevelSpawner* BuildLevelSpawner(Scene& scene, LevelManager& level, const DataLibrary& library) {
+    GameObject* obj = scene.CreateObject("LevelSpawner");
+    auto* spawner = obj->AddComponent<LevelSpawner>();
+    spawner->wormTemplate = library.RootTemplate("worm");
+    spawner->grubTemplate = library.RootTemplate("grub");
+    spawner->badWormTemplate = library.RootTemplate("bad_worm");
+    level.spawner = spawner;
+    return spawner;
 }
 
 }  // namespace pk

@@ -20,8 +20,8 @@ struct Template;
 // files, stacked downward from the surface, each with its creatures; then the collectible field
 // of the whole level. At the end of the run it tears the level down again.
 //
-// Slice data files are text resources named "slices/<name>"; a level record lists the bare
-// names ("meadow_top_01").
+// Slice data files are the game's text resources, named like their layouts
+// ("meadow_topsoil_01"); a level record lists those names.
 class LevelSpawner : public Component {
   public:
     // Creature bodies (roots that are creatures): worms and grubs are harmless, bad worms hunt.
@@ -76,5 +76,17 @@ class LevelSpawner : public Component {
     std::string error_;
     std::vector<std::int32_t> moleSlices_;
 };
+
+}  // namespace pk
+
+namespace pk {
+
+class DataLibrary;
+class LevelManager;
+class Scene;
+
+// The spawner of a game scene: an object at the scene origin holding the LevelSpawner, made the
+// level manager's, with the catalogue's creature bodies ("worm", "grub", "bad_worm").
+LevelSpawner* BuildLevelSpawner(Scene& scene, LevelManager& level, const DataLibrary& library);
 
 }  // namespace pk

@@ -20,7 +20,7 @@ struct ObstacleTemplateData {
     bool isBounds = false;
     bool cannotBeDug = false;
     float dugFactor = 0.3f;
-    int sortingOrder = -90;
+    int sortingOrder = -96;
 
     // The half side of the square that covers the shape however it is turned.
     float Reach() const;

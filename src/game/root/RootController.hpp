@@ -193,6 +193,8 @@ class RootController : public Component {
     Vec2 ApplyConstraints(Vec2 v) const;
     // Soil contact (RootController_Soil.cpp).
     void GroundLine(Vec3& p) const;
+    void SweepTest(Vec3& p, Vec3 oldTip);
+    void SpawnDust(bool stoneTint);
     void SoilReactions(std::int32_t v, Vec3 oldTip);
     void SproutTimers(float dt);
     void DigSound();

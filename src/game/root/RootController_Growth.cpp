@@ -127,7 +127,10 @@ void RootController::UpdateRootSegments(float dt) {
     const Vec3 oldTip = tipPosition;
     turnAngleModifier = 1.f;
     soundMaterialModifier = 0.f;
-    if (isPivot) GroundLine(p);
+    if (isPivot) {
+        GroundLine(p);
+        SweepTest(p, oldTip);
+    }
 
     tipPosition = transform().TransformPoint(p);
     LevelManager* level = RootServices::Level();

@@ -5,20 +5,26 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/math/Random.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
+#include "game/core/TemplateRegistry.hpp"
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelRecipe.hpp"
 #include "game/level/LevelSlice.hpp"
+#include "game/level/LevelSpawner.hpp"
+#include "game/level/LevelTemplates.hpp"
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
@@ -47,7 +53,7 @@ struct ScenarioSkills : Component {
     }
 };
 
-// Keeps the camera on the main root's tip, easing toward it.
+// Keeps the camera over the level's column at the main root's depth, easing toward it.
 struct FollowTip : Component {
     PlayerManager* player = nullptr;
     void LateUpdate() override {
@@ -55,8 +61,8 @@ struct FollowTip : Component {
         if (!root) return;
         Vec3 at = transform().position();
         const float k = Mathf::Clamp01(4.f * Time::deltaTime());
-        Vec3 to = Mathf::LerpVec3(at, root->tipPosition, k);
-        transform().SetPosition(Vec3{to.x, to.y, at.z});
+        const float y = Mathf::Lerp(at.y, root->tipPosition.y, k);
+        transform().SetPosition(Vec3{at.x, y, at.z});
     }
 };
 
@@ -117,6 +123,12 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
 
     auto* content = scene.CreateObject("Content")->AddComponent<ScenarioContent>();
     if (!LoadContent(contentDir, content->library, error)) return out;
+    if (!RegisterLevelTemplates(contentDir, error)) return out;
+    AssetResolver resolver;
+    resolver.sprite = [](const std::string& n) { return Assets::Sprite(n); };
+    resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
+    resolver.tmpl = [](const std::string& n) { return TemplateRegistry::Find(n); };
+    ResolveAssets(content->library, resolver);
     const TreeData* tree = content->library.Tree(species);
     if (!tree || !tree->pivotRootTemplate) {
         error = "no species \"" + species + "\" with a main root template";
@@ -163,35 +175,49 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
 
     auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
     gm->level = level;
-    // One wide slice of plain soil with a band of air a little below the surface: the root
-    // falls through it.
-    GameObject* sliceObj = scene.CreateObject("Slice", level->gameObject());
-    auto* slice = sliceObj->AddComponent<LevelSlice>();
-    auto* soil = sliceObj->AddComponent<ObstacleManager>();
-    slice->obstacleManager = soil;
-    soil->levelBounds = {-12.f, 12.f, -3.f, 0.f};
-    GameObject* cave = scene.CreateObject("Cave", sliceObj);
-    const Vec2 lo{kRootScenarioCaveLeft, kRootScenarioCaveBottom};
-    const Vec2 hi{kRootScenarioCaveRight, kRootScenarioCaveTop};
-    cave->transform().localPosition = {(lo.x + hi.x) / 2.f, (lo.y + hi.y) / 2.f, 0.f};
-    const Vec2 half = (hi - lo) * 0.5f;
-    cave->AddComponent<PolygonCollider>(std::vector<Vec2>{
-        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}});
-    cave->AddComponent<Obstacle>()->value = Obstacle::Air;
-    cave->GetComponent<Obstacle>()->size = half.x + 0.01f;
-    soil->GenerateCollisionMap();
-    level->levelSlices.push_back(slice);
+    out.spawner = BuildLevelSpawner(scene, *level, content->library);
     gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
     gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
 
     if (options.plainBackdrop) {
         Band(scene, "Sky", {-5.f, 0.1f}, {5.f, 3.f}, Color(0.55f, 0.75f, 0.9f), -10);
         Band(scene, "Grass", {-5.f, 0.08f}, {5.f, 0.12f}, gm->green, -9);
-        Band(scene, "Cave", {kRootScenarioCaveLeft, kRootScenarioCaveBottom},
-             {kRootScenarioCaveRight, kRootScenarioCaveTop}, Color(0.16f, 0.11f, 0.09f), -8);
     }
 
     camObj->AddComponent<FollowTip>()->player = player;
+
+    // The level: a recipe drawn with the random source (so --seed chooses it), expanded into
+    // slice files, built one slice per frame from the top while the root starts down.
+    const LevelDefinition* recipe =
+        options.recipe.empty() ? nullptr : content->library.Level(options.recipe);
+    if (!options.recipe.empty() && !recipe) {
+        error = "no level recipe \"" + options.recipe + "\"";
+        return out;
+    }
+    if (!recipe && !content->library.levelDefinitions.empty())
+        recipe = &content->library.levelDefinitions[static_cast<std::size_t>(
+            Random::Range(0, static_cast<int>(content->library.levelDefinitions.size())))];
+    if (!options.slices.empty()) {
+        out.slices = options.slices;
+    } else if (!recipe) {
+        error = "no level recipes in the content";
+        return out;
+    } else if (!ExpandLevelRecipe(*recipe, LevelSpawner::SliceNames(), out.slices, error)) {
+        return out;
+    }
+    out.recipe = recipe ? recipe->name : std::string();
+    // A level that cannot be built says why, on screen as well as in the log.
+    out.spawner->onError = [screen](const std::string& message) {
+        GameObject* o = screen->scene().CreateObject("LevelError", screen);
+        o->transform().localPosition = {0.f, 0.6f, 0.f};
+        auto* text = o->AddComponent<TextRenderer>();
+        text->text = message;
+        text->font = Assets::Font("default_outlined");
+        text->color = Color(1.f, 0.35f, 0.35f);
+        text->maxWidth = 2.5f;
+        text->sortingOrder = 500;
+    };
+    out.spawner->Generate(out.slices);
 
     // Planted at once: the main root of the species, steered from the first hold.
     RootController* root = InstantiateRoot(*tree->pivotRootTemplate, playerObj);

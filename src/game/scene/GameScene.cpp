@@ -22,6 +22,8 @@
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelSpawner.hpp"
+#include "game/level/LevelTemplates.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
@@ -61,6 +63,9 @@ std::shared_ptr<DataLibrary> LoadCatalogue(const app::AppContext& ctx) {
         if (!Audio::Load(ctx.contentDir, &audioError))
             LogWarning("sound failed to load: " + audioError);
     }
+    std::string levelError;
+    if (!RegisterLevelTemplates(ctx.contentDir, levelError))
+        LogError("level templates failed to load:\n" + levelError);
     AssetResolver resolver;
     resolver.sprite = [](const std::string& n) { return Assets::Sprite(n); };
     resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
@@ -166,6 +171,7 @@ GM* BuildGameScene(app::AppContext& ctx) {
     for (auto& z : lib->zones) zone->zoneScriptables.push_back(&z);
     gm->zone = zone;
     gm->level = hub->AddComponent<LevelManager>();
+    BuildLevelSpawner(scene, *gm->level, *lib);
     gm->collectibleManager = hub->AddComponent<CollectibleManager>();
     gm->collectibleManager->Configure(lib->collectibleField);
     gm->insects = hub->AddComponent<InsectsManager>();

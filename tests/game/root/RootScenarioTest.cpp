@@ -7,12 +7,19 @@
 #include "engine/math/Random.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
+#include "engine/storage/TextResources.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootScenario.hpp"
 #include "game/run/PlayerManager.hpp"
 
 namespace pk {
 namespace {
+
+// The scenario reads the slice files the build baked.
+struct BakedSlices : ::testing::Environment {
+    void SetUp() override { TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text"); }
+};
+const auto* const kBakedSlices = ::testing::AddGlobalTestEnvironment(new BakedSlices);
 
 // The development scene, played by its script through the real input path: the pointer held
 // below the screen's centre steers the root down, then left, then right; letting go stops it.

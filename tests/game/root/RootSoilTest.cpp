@@ -1,7 +1,12 @@
 #include <cmath>
 
 #include "RootFixture.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/physics/Collider.hpp"
+#include "game/core/SFX.hpp"
 
 namespace pk::test {
 namespace {
@@ -107,6 +112,103 @@ TEST_F(RootSoil, AirTakesTheGripAndSoilGivesItBack) {
     Frames(1);
     EXPECT_EQ(root->turnAngleModifier, 1.f);
     EXPECT_EQ(root->previousObstacleValue, Obstacle::Normal);
+}
+
+}  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+// A plate under the root's way: a box shape with an obstacle on it (the sweep test reads the
+// shapes; the map under it stays as painted).
+Obstacle* Plate(Scene& scene, Vec2 centre, Vec2 half, std::int32_t value, bool isBounds) {
+    GameObject* o = scene.CreateObject("Plate");
+    o->transform().SetPosition({centre.x, centre.y, 0.f});
+    o->AddComponent<PolygonCollider>(std::vector<Vec2>{
+        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}});
+    auto* ob = o->AddComponent<Obstacle>();
+    ob->value = value;
+    ob->isBounds = isBounds;
+    return ob;
+}
+
+TEST_F(RootSoil, MainRootSlidesAlongMetalAndBordersUnlessItDrillsMetal) {
+    struct Case {
+        const char* what;
+        std::int32_t value;
+        bool isBounds;
+        bool drillMetal;
+        bool passes;
+    };
+    for (Case c : {Case{"metal", Obstacle::Metal, false, false, false},
+                   Case{"a border", Obstacle::Dirt, true, false, false},
+                   Case{"a border, with the drill", Obstacle::Metal, true, true, false},
+                   Case{"metal, with the drill", Obstacle::Metal, false, true, true},
+                   Case{"stone", Obstacle::Stone, false, false, true}}) {
+        player->upgrades.Clear();
+        if (c.drillMetal) player->AddUpgrade("drillMetal");
+        Obstacle* plate = Plate(scene, {0.f, -0.5f}, {4.f, 0.1f}, c.value, c.isBounds);
+        RootController* root = PlantMain(MainTemplate());
+        root->maxTurnAngle = 20.f;  // a slow turn, so the tip meets the plate heading down
+        Hold({0.3f, -1.f});
+        float lowest = 0.f;
+        bool slid = false;
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, root->tipPosition.y);
+            const float gap = root->tipPosition.y - (-0.4f);
+            if (!c.passes && std::fabs(gap - 0.02f) < 1e-3f && std::fabs(root->velocity.y) < 1e-3f)
+                slid = true;
+        }
+        if (c.passes) {
+            EXPECT_LT(lowest, -0.7f) << c.what;
+        } else {
+            EXPECT_GE(lowest, -0.4f) << c.what;  // never inside
+            EXPECT_TRUE(slid) << c.what << ": the tip runs along the surface";
+            EXPECT_GT(root->tipPosition.x, 0.3f) << c.what << ": it slid the way it was heading";
+        }
+        Destroy(root->gameObject());
+        Destroy(plate->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(RootSoil, MetalDrilledThroughAddsNothingToTheMoneyCounter) {
+    player->AddUpgrade("drillMetal");
+    Plate(scene, {0.f, -0.5f}, {1.f, 0.1f}, Obstacle::Metal, false);
+    Paint({-1.f, -0.6f}, {1.f, -0.4f}, Obstacle::Metal);
+    RootController* root = PlantMain(MainTemplate());
+    Hold({0.f, -1.f});
+    Frames(150);
+    ASSERT_LT(root->tipPosition.y, -0.7f);
+    EXPECT_EQ(player->drillMoneyCounter, 0.f);
+}
+
+TEST_F(RootSoil, CaveSoundsPlayOnceOnEntryAndOnceOnExit) {
+    GameObject* sfxObj = scene.CreateObject("SFX");
+    auto* source = sfxObj->AddComponent<AudioSource>();
+    auto* sfx = sfxObj->AddComponent<SFX>();
+    sfx->source = source;
+    gm->sfx = sfx;
+    AudioClip enter("enter", 1, std::vector<float>(48000 * 20, 0.1f));
+    AudioClip exit("exit", 1, std::vector<float>(48000 * 20, 0.1f));
+    RootTemplateData t = MainTemplate();
+    RootController* root = PlantMain(t);
+    root->caveEnterSound = &enter;
+    root->caveExitSound = &exit;
+    Hold({0.f, -1.f});
+    Frames(2);
+    const int before = AudioMixer::Main().activeVoices();
+    Paint({-2.f, -0.8f}, {2.f, root->tipPosition.y - 0.001f}, Obstacle::Air);
+    Frames(10);
+    EXPECT_EQ(AudioMixer::Main().activeVoices(), before + 1);
+    EXPECT_EQ(source->reverbZoneMix, 1.f);
+    ClearSoil();
+    Frames(10);
+    EXPECT_EQ(AudioMixer::Main().activeVoices(), before + 2);
+    EXPECT_EQ(source->reverbZoneMix, 0.f);
+    source->Stop();
 }
 
 }  // namespace
