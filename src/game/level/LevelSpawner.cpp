@@ -9,6 +9,7 @@
 #include "engine/storage/TextResources.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
+#include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
@@ -151,7 +152,10 @@ Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
         co_await NextFrame();
     }
     built_ = true;
-    if (startCollectibles) startCollectibles();
+    if (startCollectibles)
+        startCollectibles();
+    else if (CollectibleManager* collectibles = GM::Collectibles())
+        collectibles->Generate();
     if (onGenerated) onGenerated();
 }
 

@@ -37,8 +37,8 @@ class LevelSpawner : public Component {
     // Told once when a level cannot be built, with the message (file and fault); the level is
     // then left empty and the collectible field is not started.
     std::function<void(const std::string&)> onError;
-    // Seeds the collectible field of the whole level once the last slice is built (the
-    // collectible manager's Generate).
+    // Seeds the collectible field of the whole level once the last slice is built; without it
+    // the hub's collectible manager's Generate.
     std::function<void()> startCollectibles;
     // Told once the last slice is built, after the collectible field has been started.
     std::function<void()> onGenerated;

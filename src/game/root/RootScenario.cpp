@@ -177,6 +177,7 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     gm->level = level;
     out.spawner = BuildLevelSpawner(scene, *level, content->library);
     gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
+    gm->collectibleManager->Configure(content->library.collectibleField);
     gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
 
     if (options.plainBackdrop) {
