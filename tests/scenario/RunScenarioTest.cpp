@@ -1,7 +1,8 @@
 // One whole run played headless through the real runner, as a player would play it: a script
 // waits for the plant control, taps it, holds and steers until the main root dies; the camera
-// rises and the tree grows. The test follows the run's phases frame by frame, reads the state
-// dump written at the end, then clears the run away and checks nothing of it is left.
+// rises and the tree grows; behind a screen transition the scenario prepares the next run, whose
+// plant control the script waits for again. The test follows the phases frame by frame, reads
+// the state dump written at the end, then clears the run away and checks nothing of it is left.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -26,6 +27,7 @@
 #include "game/level/LevelSpawner.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
+#include "game/run/PlantControl.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/run/Tree.hpp"
 #include "game/scene/RunScenarioScene.hpp"
@@ -37,13 +39,14 @@ namespace pk {
 namespace {
 
 // The run's phase as the player sees it.
-std::string Phase(const PlayerManager& p) {
+std::string Phase(const PlayerManager& p, const GameObject& plant) {
     const RootController* root = p.currentRoot.get();
     if (p.treeObject)
         return p.treeRoutine.Running() ? "tree before its routine ended" : "tree grown";
     if (p.currentState == PlayerControlState::ROOT) return root ? "steering" : "ROOT without root";
     if (root) return root->dead ? "camera rising" : "root alive without control";
-    return p.seedRoutine.Running() ? "throwing" : "prepared";
+    // The seedling's one frame counts as prepared: the plant control is up.
+    return p.seedRoutine.Running() && !plant.activeSelf() ? "throwing" : "prepared";
 }
 
 TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
@@ -83,8 +86,12 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     std::vector<std::string> phases;
     std::vector<std::string> screens;
     bool heldWhileThrowing = false;
+    int grownLevel = 0;
+    bool inputOffWhileDark = false;
     o.onFrame = [&](float) {
-        std::string now = Phase(player);
+        std::string now = Phase(player, *run.plant->gameObject());
+        if (now == "tree grown" && !grownLevel) grownLevel = player.treeObject->level;
+        if (player.transitionRoutine.Running() && !dispatcher.enabled()) inputOffWhileDark = true;
         if (phases.empty() || phases.back() != now) phases.push_back(now);
         std::string screen = StateDump::TopScreen();
         if (screens.empty() || screens.back() != screen) screens.push_back(screen);
@@ -94,18 +101,22 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &error), 0) << error;
 
     EXPECT_EQ(phases, (std::vector<std::string>{"prepared", "throwing", "steering", "camera rising",
-                                                "tree grown"}));
+                                                "tree grown", "prepared"}));
     EXPECT_EQ(screens, (std::vector<std::string>{"None", "Run", "None"}));
     EXPECT_TRUE(heldWhileThrowing);
+    EXPECT_EQ(grownLevel, 3);
+    EXPECT_TRUE(inputOffWhileDark);
     // Every routine of the run has ended.
     EXPECT_FALSE(player.seedRoutine.Running());
     EXPECT_FALSE(player.treeRoutine.Running());
     EXPECT_FALSE(player.swapRoutine.Running());
     EXPECT_FALSE(player.transitionRoutine.Running());
     EXPECT_FALSE(run.spawner->generating());
-    ASSERT_TRUE(player.treeObject);
-    EXPECT_EQ(player.treeObject->level, 3);
     EXPECT_FALSE(player.tutorialHand->gameObject()->activeSelf());
+    // The first run's tree and roots went with its level end.
+    EXPECT_FALSE(player.treeObject);
+    EXPECT_TRUE(scene.FindObjectsOfType<Tree>().empty());
+    EXPECT_FALSE(player.currentRoot);
 
     // The dump the runner wrote after the last frame.
     auto text = Storage::ReadFile(dump);
@@ -117,26 +128,24 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_EQ(std::string(d["screen"].get_string().value()), "None");
     EXPECT_EQ(std::string(d["player"]["currentState"].get_string().value()), "NONE");
     EXPECT_EQ(std::string(d["player"]["currentTree"].get_string().value()), "oak");
-    EXPECT_EQ(int64_t(d["run"]["treeLevel"]), 3);
-    EXPECT_EQ(double(d["run"]["health"]), 0.0);
-    EXPECT_GT(double(d["run"]["lengthTotal"]), 1.0);
-    EXPECT_GT(double(d["run"]["score"]), 0.0);
+    EXPECT_TRUE(d["run"]["treeLevel"].is_null());
+    EXPECT_TRUE(d["run"]["health"].is_null());
+    EXPECT_TRUE(d["run"]["lengthTotal"].is_null());
+    EXPECT_EQ(double(d["run"]["score"]), 0.0);
+    EXPECT_EQ(int64_t(d["player"]["coins"]), 0);
     for (const char* kind : {"main", "sub", "alternative", "radicelle"})
         EXPECT_EQ(int64_t(d["run"]["roots"][kind]), 0) << kind;
     EXPECT_GE(int64_t(d["level"]["slices"]), 1);
     EXPECT_EQ(int64_t(d["log"]["errors"]), 0);
     std::filesystem::remove(dump);
 
-    // The level end clears the run away; the payout then lets the main root go.
+    // Clearing the prepared level away as the level end does leaves nothing of a run.
     player.DestroyRunObjects();
     run.spawner->DestroyRunObjects();
-    Destroy(player.currentRoot->gameObject());
     scene.Step(1.f / 90.f);
     EXPECT_TRUE(scene.FindObjectsOfType<Tree>().empty());
     EXPECT_TRUE(scene.FindObjectsOfType<RootController>().empty());
     EXPECT_TRUE(scene.FindObjectsOfType<LevelSlice>().empty());
-    EXPECT_FALSE(player.treeObject);
-    EXPECT_FALSE(player.currentRoot);
     EXPECT_FALSE(run.gm->gameWorld->activeSelf());
     Time::SetFixedFrameTime(false);
 }

@@ -33,10 +33,18 @@ void TransitionMask::Init(SpriteRenderer* shapeRenderer, SpriteRenderer* darkScr
     negative_->name = s.name + "_negative";
     negative_->sheet = img;
     negative_->x = negative_->y = 0;
+    // The bands are a plain white square tinted with the dark's colour, as the shape and its
+    // negative are, so the three meet in one colour.
+    auto white = std::make_shared<Image>(4, 4);
+    for (std::uint8_t& p : white->pixels) p = 255;
+    square_ = std::make_unique<Sprite>();
+    square_->name = "transition_band";
+    square_->sheet = white;
+    square_->width = square_->height = 4;
     for (int i = 0; i < 4; ++i) {
         GameObject* o = scene().CreateObject("DarkBand", gameObject());
         auto* r = o->AddComponent<SpriteRenderer>();
-        r->sprite = dark ? dark->sprite : nullptr;
+        r->sprite = square_.get();
         r->sortingOrder = shape->sortingOrder;
         r->layer = shape->layer;
         bands_[i] = r;

@@ -18,8 +18,7 @@ class SpriteRenderer;
 class TransitionMask : public Component {
   public:
     SpriteRenderer* shape = nullptr;  // the transition's shape, scaled by the transition
-    SpriteRenderer* dark = nullptr;   // the dark screen: its colour is the dark's, its sprite
-                                      // a plain square stretched over the bands
+    SpriteRenderer* dark = nullptr;   // the dark screen: its colour is the dark's
     float openScale = 3.f;            // the shape's scale when the screen is wide open
 
     // Takes the shape (a child of this object) and the dark screen, and makes the shape's
@@ -40,6 +39,7 @@ class TransitionMask : public Component {
     bool inside_ = false;
     const Sprite* leaf_ = nullptr;
     std::unique_ptr<Sprite> negative_;
+    std::unique_ptr<Sprite> square_;
     SpriteRenderer* bands_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 

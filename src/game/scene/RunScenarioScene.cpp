@@ -6,6 +6,7 @@
 #include "app/AppMode.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/core/AudioManager.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
@@ -13,6 +14,7 @@
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/PlayerController.hpp"
+#include "game/root/RootController.hpp"
 #include "game/root/SteeringInputBuilder.hpp"
 #include "game/run/PlantControl.hpp"
 #include "game/run/PlayerManager.hpp"
@@ -26,6 +28,37 @@ namespace {
 // Slices of a development level, from the baked ones in name order.
 constexpr std::size_t kScenarioSlices = 4;
 constexpr float kPlainDepth = 30.f;
+// How long the grown tree stands before the scenario starts over, and the covered pause.
+constexpr float kTreeShowSeconds = 2.f;
+constexpr float kReplayPause = 0.5f;
+
+// Stands in for the level end until it exists: a while after the tree has grown, a screen
+// transition clears the run away and prepares the next one, plant control and all.
+class ScenarioReplay : public Component {
+  public:
+    PlayerManager* player = nullptr;
+    LevelSpawner* spawner = nullptr;
+    PlantControl* plant = nullptr;
+    RoutineHandle routine;
+
+    void TreeGrown() { StartRoutine(routine, Replay()); }
+
+  private:
+    Routine Replay() {
+        co_await Seconds(kTreeShowSeconds);
+        player->Transition(
+            [this] {
+                player->DestroyRunObjects();
+                spawner->DestroyRunObjects();
+                if (RootController* root = player->currentRoot.get()) Destroy(root->gameObject());
+                player->currentRoot = nullptr;
+                if (AudioManager* music = GM::Music()) music->TransitionToWorld();
+                player->NewSeedling();
+                plant->gameObject()->SetActive(true);
+            },
+            nullptr, kReplayPause);
+    }
+};
 }  // namespace
 
 void BuildPlainLevel(LevelSpawner& spawner, float depth) {
@@ -89,6 +122,11 @@ RunScenario BuildRunScenario(app::AppContext& ctx, const std::string& species, s
     out.player = player;
     out.spawner = spawner;
     out.plant = BuildPlantControl(*screen);
+    auto* replay = ctx.scene.CreateObject("ScenarioReplay")->AddComponent<ScenarioReplay>();
+    replay->player = player;
+    replay->spawner = spawner;
+    replay->plant = out.plant;
+    player->hooks.levelEndInit = [replay](Tree*) { replay->TreeGrown(); };
     return out;
 }
 

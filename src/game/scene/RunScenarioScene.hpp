@@ -16,7 +16,8 @@ class PlantControl;
 // One run of a species in the game scene, from a development entry until the world map leads
 // there: the steering input, the level spawner on the play field, the seedling prepared (the
 // level built) and the level start's plant control shown. Planting, growing the root until it
-// dies and the tree's growth then follow as in the game.
+// dies and the tree's growth then follow as in the game. Standing in for the level end, the
+// scenario starts over two seconds after the tree has grown, behind a screen transition.
 struct RunScenario {
     GM* gm = nullptr;
     PlayerManager* player = nullptr;
