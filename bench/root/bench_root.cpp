@@ -11,13 +11,13 @@
 #include "engine/scene/Time.hpp"
 #include "game/core/ContentRoot.hpp"
 #include "game/core/GM.hpp"
-#include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk {
 namespace {
@@ -64,15 +64,11 @@ struct BusyRun {
         Random::InitState(1);
         GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
         GameObject* playerObj = scene.CreateObject("Player");
-        auto* player = playerObj->AddComponent<PlayerManager>();
+        PlayerManager* player = BuildPlayerManager(*gm, *playerObj);
         auto* controller = playerObj->AddComponent<PlayerController>();
         player->controller = controller;
         player->avatar = scene.CreateObject("Avatar")->AddComponent<Marker>();
-        gm->player = player;
-        gm->level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-        gm->collectibleManager =
-            scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-        gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
+        BuildLevelManagers(*gm, *scene.CreateObject("Level"));
         scene.Step(0.f);
 
         main = InstantiateRoot(mainT, playerObj);

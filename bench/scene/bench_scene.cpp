@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Renderer.hpp"
@@ -26,9 +25,7 @@ void Frame(benchmark::State& state, float cameraY) {
     Time::SetFixedFrameTime(true, 1.f / 90.f);
     Screen::SetSize(540, 960);
     Scene scene;
-    app::AppModeArgs args;
-    app::AppContext ctx{scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, "/tmp",
-                        true,  false};
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, "/tmp"};
     if (!BuildGameScene(ctx)) {
         state.SkipWithError("the game scene did not build");
         return;

@@ -58,7 +58,7 @@ const app::SceneMode* ChosenMode(const app::AppModeArgs& args) {
 // False when the game's content failed to load (the log says which file and field).
 bool BuildDefaultScene(app::AppContext& ctx) {
 #ifdef PK_HAS_GAME_SCENE
-    return BuildGameScene(ctx) != nullptr;
+    return BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir}) != nullptr;
 #else
     app::BuildDemoScene(ctx);
     return true;

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/assets/Image.hpp"
 #include "engine/math/Random.hpp"
@@ -68,9 +67,7 @@ struct GameScenario : ::testing::Test {
 TEST_F(GameScenario, GameSceneShowsSkyAboveAndSoilBelow) {
     Scene scene;
     platform::HeadlessSession play(scene);
-    app::AppModeArgs args;
-    app::AppContext ctx{
-        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir()};
     ASSERT_NE(BuildGameScene(ctx), nullptr);
     play.Frames(30);
     const Image pic = play.Picture();
@@ -147,10 +144,8 @@ TEST_F(GameScenario, LetterboxedScreensShowTheWholeLevelWidth) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Scene scene;
         platform::HeadlessSession play(scene, w, h);
-        app::AppModeArgs args;
-        app::AppContext ctx{
-            scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(),
-            true,  true};
+        GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR,
+                             ::testing::TempDir()};
         ASSERT_NE(BuildGameScene(ctx), nullptr);
         play.Frames(3);
         const Image pic = play.Picture();
@@ -185,9 +180,7 @@ TEST_F(GameScenario, EverySoilIsWholeTilesAtAnyDepth) {
     Scene scene;
     platform::HeadlessSession play(scene);
     play.drawEveryFrame = false;
-    app::AppModeArgs args;
-    app::AppContext ctx{
-        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir()};
     ASSERT_NE(BuildGameScene(ctx), nullptr);
     play.Frames(2);
     SoilBackdrop* soil = FindSoil(scene);

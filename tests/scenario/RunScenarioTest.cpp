@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
@@ -61,9 +60,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EventDispatcher dispatcher(scene);
     Input::Reset();
     Time::SetFixedFrameTime(true, 1.f / 90.f);
-    app::AppModeArgs args;
-    app::AppContext ctx{
-        scene, args, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir(), true, true};
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir()};
     RunScenario run = BuildRunScenario(ctx, "oak", error);
     ASSERT_TRUE(run.gm) << error;
     PlayerManager& player = *run.player;

@@ -19,7 +19,10 @@ void Build(pk::app::AppContext& ctx) {
     std::string species = ctx.args.Value("--species");
     if (species.empty()) species = "oak";
     std::string error;
-    if (!pk::BuildRunScenario(ctx, species, error).gm) pk::LogError("--scenario run: " + error);
+    if (!pk::BuildRunScenario({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir}, species,
+                              error)
+             .gm)
+        pk::LogError("--scenario run: " + error);
 }
 
 pk::app::ScenarioRegistration reg{

@@ -5,7 +5,6 @@
 
 // The steering turn is defined per second of game time, so it reads the frame clock. Only the
 // clock's inline accessors are used, so math does not link against the scene library.
-#include "engine/scene/Time.hpp"
 
 namespace pk::Mathf {
 
@@ -89,10 +88,6 @@ Vec2 RotateTowardsBy(Vec2 from, Vec2 to, float maxStepDegrees) {
     float limit = std::max(maxStepDegrees, 0.f);
     float turn = Abs(angle) <= limit ? angle : Sign(angle) * limit;
     return Rotate(dir, turn) * toLength;
-}
-
-Vec2 RotateTowards(Vec2 from, Vec2 to, float maxDegrees) {
-    return RotateTowardsBy(from, to, maxDegrees * Time::deltaTime());
 }
 
 }  // namespace pk::Mathf

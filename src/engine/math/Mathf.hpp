@@ -86,11 +86,9 @@ float SignedAngle(Vec2 from, Vec2 to);
 // Unsigned angle in degrees, in [0, 180].
 float Angle(Vec2 from, Vec2 to);
 
-// The steering turn of a root: the direction of `from` turned toward the direction of `to` by at
-// most maxDegrees x dt degrees (dt the frame time), with the length of `to`. A `from` without a
-// direction takes `to` whole; a negative limit turns nothing.
-Vec2 RotateTowards(Vec2 from, Vec2 to, float maxDegrees);
-// The same with the step's limit given directly in degrees (no frame time applied).
+// The direction of `from` turned toward the direction of `to` by at most maxStepDegrees, with the
+// length of `to` (a steering turn: the caller gives the limit per second x the frame time). A
+// `from` without a direction takes `to` whole; a negative limit turns nothing.
 Vec2 RotateTowardsBy(Vec2 from, Vec2 to, float maxStepDegrees);
 
 inline Vec2 LerpVecUnclamped(Vec2 a, Vec2 b, float t) {

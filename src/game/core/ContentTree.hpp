@@ -18,7 +18,7 @@ struct TreeLvl {
     std::int32_t baseScore = 0;
     SpriteList idleAnim;
 
-    // The effective threshold (lower with "strongTrunk"); defined with the player record rules.
+    // The effective threshold (lower with "strongTrunk").
     std::int32_t Score() const;
 };
 
@@ -49,7 +49,7 @@ struct TreeData {
     std::int32_t price = 0;
     Vec3 infoOffset;
 
-    // Rules that read the player record; defined with it (game/run).
+    // Rules that read the player record (GM::Player()).
     bool Unlocked() const;
     std::string UnlockText() const;
     std::int32_t GetLevel(float score) const;

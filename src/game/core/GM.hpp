@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
+#include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Ref.hpp"
 #include "game/core/ContentPalette.hpp"
@@ -10,21 +13,22 @@
 namespace pk {
 
 class DataLibrary;
-class SaveManager;         // game/save
-class CameraManager;       // game/core
-class PlayerManager;       // game/run
-class AudioManager;        // game/core
-class CollectibleManager;  // game/level
-class ZoneManager;         // game/worldmap
-class LevelManager;        // game/level
-class SFX;                 // game/core
-class GameUI;              // game/scene
-class InsectsManager;      // game/level
-class InputManager;        // game/core
+class SaveManager;
+class CameraManager;
+class AudioManager;
+class SFX;
+class InputManager;
+class PlayerRecord;
 
 // The hub of the one game scene: it holds every manager and the shared palette, and sets the
-// frame-rate policy when the scene starts. Everything reaches the managers through the static
-// accessors; each gives none when the scene holds no hub.
+// frame-rate policy when the scene starts. Everything reaches the managers through the hub; each
+// accessor gives none when the scene holds no hub or the hub no such manager.
+//
+// The hub names only what lies below the game's other folders (the save and the frame services
+// here). A manager of a higher folder is provided by the scene's builder under its own type, and
+// under each small interface it answers for a lower folder (see docs/architecture.md):
+//     gm->Provide<LevelManager>(level);  gm->Provide<RootSoil>(level);
+//     if (auto* soil = GM::Find<RootSoil>()) soil->InObstacle(tip);
 class GM : public QuorSingleton<GM>, public Palette {
   public:
     // Set by the scene builder, never reassigned while the scene runs.
@@ -32,14 +36,9 @@ class GM : public QuorSingleton<GM>, public Palette {
     std::shared_ptr<const DataLibrary> libraryOwner;  // keeps the loaded catalogue alive
     Ref<SaveManager> save;
     Ref<CameraManager> cameraManager;
-    Ref<PlayerManager> player;
+    Ref<PlayerRecord> player;
     Ref<AudioManager> audioManager;
-    Ref<CollectibleManager> collectibleManager;
-    Ref<ZoneManager> zone;
-    Ref<LevelManager> level;
     Ref<SFX> sfx;
-    Ref<GameUI> ui;
-    Ref<InsectsManager> insects;
     Ref<InputManager> input;
     Ref<GameObject> gameWorld;  // root of the underground play field
 
@@ -49,25 +48,40 @@ class GM : public QuorSingleton<GM>, public Palette {
     static const DataLibrary* Library() { return I() ? I()->library : nullptr; }
     static SaveManager* Save() { return I() ? I()->save.get() : nullptr; }
     static CameraManager* Cam() { return I() ? I()->cameraManager.get() : nullptr; }
-    static PlayerManager* Player() { return I() ? I()->player.get() : nullptr; }
+    // The player record (skills and counters); PlayerManager, which drives the run, is it.
+    static PlayerRecord* Player() { return I() ? I()->player.get() : nullptr; }
     static AudioManager* Music() { return I() ? I()->audioManager.get() : nullptr; }
-    static CollectibleManager* Collectibles() {
-        return I() ? I()->collectibleManager.get() : nullptr;
-    }
-    static ZoneManager* Zone() { return I() ? I()->zone.get() : nullptr; }
-    static LevelManager* Level() { return I() ? I()->level.get() : nullptr; }
     static SFX* Sfx() { return I() ? I()->sfx.get() : nullptr; }
-    static GameUI* UI() { return I() ? I()->ui.get() : nullptr; }
-    static InsectsManager* Insects() { return I() ? I()->insects.get() : nullptr; }
     static InputManager* Input() { return I() ? I()->input.get() : nullptr; }
 
-    // The run's score and the length factor; defined with the player record (game/run).
-    static float Score();
-    static float LengthBonus();
+    // Makes `component` what GM::Find<T>() answers (T its own class or an interface it derives
+    // from). It is forgotten when the component's object is destroyed.
+    template <class T, class C>
+    void Provide(C* component) {
+        T* as = component;
+        provided_[std::type_index(typeid(T))] = {Ref<Component>(component), as};
+    }
+
+    // What the scene's builder provided as T, or none.
+    template <class T>
+    static T* Find() {
+        GM* gm = I();
+        if (!gm) return nullptr;
+        auto it = gm->provided_.find(std::type_index(typeid(T)));
+        if (it == gm->provided_.end() || !it->second.owner) return nullptr;
+        return static_cast<T*>(it->second.as);
+    }
 
   protected:
     // Start-up policy: stored preferences cleared, vertical sync off, 90 frames per second.
     void Awake() override;
+
+  private:
+    struct Provided {
+        Ref<Component> owner;
+        void* as = nullptr;
+    };
+    std::unordered_map<std::type_index, Provided> provided_;
 };
 
 }  // namespace pk

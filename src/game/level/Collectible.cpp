@@ -10,7 +10,8 @@
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/core/GM.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/core/PlayerRecord.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
@@ -21,7 +22,7 @@ float Eval(const AnimationCurve* c, float t, float fallback) {
 }
 
 float ComboMultiplier() {
-    PlayerManager* p = GM::Player();
+    PlayerRecord* p = GM::Player();
     return p ? p->comboMultiplier : 1.f;
 }
 
@@ -134,7 +135,7 @@ void Collectible::UpdateFeedback() {
         GM* gm = GM::I();
         const Palette fallback{};
         const Palette& colors = gm ? static_cast<const Palette&>(*gm) : fallback;
-        PlayerManager* player = GM::Player();
+        PlayerRecord* player = GM::Player();
         const float combo = ComboMultiplier();
         auto label = [&](std::int32_t n, Color c) {
             labelRenderer->text = "+" + std::to_string(n);

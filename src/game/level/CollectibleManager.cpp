@@ -13,12 +13,13 @@
 #include "engine/scene/GameObject.hpp"
 #include "game/core/CameraManager.hpp"
 #include "game/core/GM.hpp"
+#include "game/core/PlayerRecord.hpp"
 #include "game/core/QuorMath.hpp"
 #include "game/level/Collectible.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/Obstacle.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
@@ -131,13 +132,13 @@ Vec2 CollectibleManager::GridToWorld(Vec2 grid) const {
 
 std::int32_t CollectibleManager::MapValueAt(Vec3 p) const {
     if (mapValueAt) return mapValueAt(p);
-    LevelManager* level = GM::Level();
+    LevelManager* level = GM::Find<LevelManager>();
     return level ? level->InObstacle(p) : Obstacle::Normal;
 }
 
 std::int32_t CollectibleManager::MineralLevelAt(Vec3 p) const {
     if (mineralLevelAt) return mineralLevelAt(p);
-    LevelManager* level = GM::Level();
+    LevelManager* level = GM::Find<LevelManager>();
     return level ? level->GetMineralLevel(p) : 0;
 }
 
@@ -176,7 +177,7 @@ void CollectibleManager::SeedMap(Vec2 s) {
     mapSize = {collectibleMap.columns(), collectibleMap.rows()};
     if (g <= 0.f) return;
 
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     auto level = [&](const char* key) {
         return player ? static_cast<float>(player->GetUpgrade(key)) : 0.f;
     };
@@ -276,8 +277,7 @@ void CollectibleManager::RefreshObjects(Vec3 position) {
     allCurrentCollectibles.clear();
     allCurrentCollectiblesPositions.clear();
     std::size_t i = 0;
-    PlayerManager* player = GM::Player();
-    RootController* root = player ? player->currentRoot.get() : nullptr;
+    RootController* root = RootServices::MainRoot();
     const Vec3 tip = root ? root->tipPosition : Vec3{};
 
     const std::int32_t cx = GridX(position.x), cy = GridY(position.y);

@@ -11,13 +11,14 @@
 #include "engine/scene/Routine.hpp"
 #include "game/core/ContentCollectible.hpp"
 #include "game/level/CollectibleData.hpp"
+#include "game/level/EnclosedCollectibles.hpp"
+#include "game/root/RootWorld.hpp"
 
 namespace pk {
 
 class AnimationCurve;
 class AudioClip;
 class Collectible;
-class RootController;
 
 // A cell of the collectible grid: column x, row y.
 struct GridPos {
@@ -57,7 +58,7 @@ class CollectibleGrid {
 // skills, and shown around the camera by a fixed pool of objects. It also holds what touching a
 // record does (CollectibleManager_Rules.cpp): drinking, paying, hurting, and the skills that act
 // on each.
-class CollectibleManager : public Component {
+class CollectibleManager : public Component, public RootCollection {
   public:
     // --- authored ---
     Float4 gameArea;  // (left, right, bottom, top) of the whole level
@@ -133,9 +134,13 @@ class CollectibleManager : public Component {
     // --- collecting (CollectibleManager_Rules.cpp) ---
     // The touch test of a growing root's tip; called each processed frame for every living root
     // that is not a creature.
-    void TryCollect(RootController& root);
+    void TryCollect(RootController& root) override;
     // Collects what a closed loop of the current root encloses; never stops growth.
     void CollectAll(const std::vector<CollectibleData*>& toCollect);
+    void CollectInside(const std::vector<Vec3>& polygon) override {
+        CollectAll(GetCollectiblesInsidePolygon(*this, polygon));
+    }
+    Vec3 ClosestMineral() const override { return closestMineral; }
     // A dug rock: the record becomes a mineral and pays a mineral of `value`.
     void RemoteCollect(CollectibleData* data, std::int32_t value);
     void Drink(RootController& root, std::int32_t level);

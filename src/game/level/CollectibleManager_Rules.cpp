@@ -6,26 +6,27 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/core/GM.hpp"
+#include "game/core/PlayerRecord.hpp"
 #include "game/core/SFX.hpp"
 #include "game/level/CollectibleManager.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
 namespace {
 
-float Level(const PlayerManager* p, const char* key) {
+float Level(const PlayerRecord* p, const char* key) {
     return p ? static_cast<float>(p->GetUpgrade(key)) : 0.f;
 }
-bool Owned(const PlayerManager* p, const char* key) {
+bool Owned(const PlayerRecord* p, const char* key) {
     return p && p->Skill(key);
 }
-float Combo(const PlayerManager* p) {
+float Combo(const PlayerRecord* p) {
     return p ? p->comboMultiplier : 1.f;
 }
-RootController* Current(const PlayerManager* p) {
-    return p ? p->currentRoot.get() : nullptr;
+RootController* Current(const PlayerRecord* p) {
+    return p ? RootServices::MainRoot() : nullptr;
 }
 
 void PlayOne(const std::vector<const AudioClip*>& clips, float pitch) {
@@ -37,7 +38,7 @@ void PlayOne(const std::vector<const AudioClip*>& clips, float pitch) {
 
 // The price of a mineral (or a sapphire, priced 250) with the player's base-score skill and the
 // current root's mineral factor.
-float MineralFactor(const PlayerManager* p) {
+float MineralFactor(const PlayerRecord* p) {
     const RootController* root = Current(p);
     const float mul = root ? root->mineralMultiplier : 1.f;
     return 1.f + 0.01f * Level(p, "mineralBaseScore") * mul;
@@ -46,7 +47,7 @@ float MineralFactor(const PlayerManager* p) {
 }  // namespace
 
 void CollectibleManager::TryCollect(RootController& root) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     const bool piercing = Owned(player, "piercingRoot");
     for (float rx = collectRange.x; rx < collectRange.y; rx += 1.f) {
         for (float rz = collectRange.z; rz < collectRange.w; rz += 1.f) {
@@ -92,7 +93,7 @@ void CollectibleManager::TryCollect(RootController& root) {
 }
 
 void CollectibleManager::CollectAll(const std::vector<CollectibleData*>& toCollect) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     RootController* root = Current(player);
     for (CollectibleData* d : toCollect) {
         if (!d || d->collecting) continue;
@@ -139,7 +140,7 @@ void CollectibleManager::RemoteCollect(CollectibleData* data, std::int32_t value
 }
 
 void CollectibleManager::Heal(RootController& root, std::int32_t level) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (RootController* parent = root.parent.get()) {
         parent->health =
             std::min(parent->health + 0.4f * static_cast<float>(level), parent->maxHealth);
@@ -160,7 +161,7 @@ void CollectibleManager::SplitCurrent(int times) const {
 }
 
 void CollectibleManager::Drink(RootController& root, std::int32_t level) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     Heal(root, level);
     if (Owned(player, "waterSprout")) root.Split(false, 0.f);
     if (Owned(player, "waterBoost"))
@@ -171,7 +172,7 @@ void CollectibleManager::Drink(RootController& root, std::int32_t level) {
 }
 
 void CollectibleManager::CollectCoin(std::int32_t level) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (player) {
         player->coins += static_cast<std::int32_t>(
             MineralFactor(player) * static_cast<float>(CollectibleData::MineralValue(level)) *
@@ -185,7 +186,7 @@ void CollectibleManager::CollectCoin(std::int32_t level) {
 }
 
 void CollectibleManager::CollectMycelium() {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (!player) return;
     player->coins +=
         static_cast<std::int32_t>(Level(player, "fungalScore") * 100.f * Combo(player));
@@ -197,7 +198,7 @@ void CollectibleManager::CollectMycelium() {
 }
 
 void CollectibleManager::CollectSaphire(RootController& root) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (player) {
         player->coins += static_cast<std::int32_t>(MineralFactor(player) * 250.f * Combo(player));
         player->mineralCollected += 1;
@@ -210,7 +211,7 @@ void CollectibleManager::CollectSaphire(RootController& root) {
 }
 
 void CollectibleManager::Poison(RootController& root, std::int32_t v) {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (Owned(player, "poisonImmune") && root.speedBoost > 0.1f) return;
     const float vf = static_cast<float>(v);
     const float resist = 1.f - 0.1f * Level(player, "poisonResistance") * root.poisonMultiplier;

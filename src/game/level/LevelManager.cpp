@@ -11,7 +11,7 @@
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
@@ -113,8 +113,7 @@ void LevelManager::OpenTown() {
 }
 
 void LevelManager::UpdateSliceActivation() {
-    PlayerManager* player = GM::Player();
-    RootController* root = player ? player->currentRoot.get() : nullptr;
+    RootController* root = RootServices::MainRoot();
     const Camera* cam = nullptr;
     if (CameraManager* cams = GM::Cam()) cam = cams->cam;
     if (!cam) cam = Camera::main();

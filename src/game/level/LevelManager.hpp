@@ -8,6 +8,7 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Ref.hpp"
 #include "game/level/Obstacle.hpp"
+#include "game/root/RootWorld.hpp"
 
 namespace pk {
 
@@ -19,7 +20,7 @@ class ObstacleManager;
 // downward from the surface, each with its collision map; every question about the ground goes
 // through InObstacle. Above the level and beyond its sides lies metal; a slice's bottom row,
 // anything above its top row and everything below the level read as plain soil.
-class LevelManager : public Component {
+class LevelManager : public Component, public RootSoil {
   public:
     Ref<LevelSpawner> spawner;
     // The level's slices in spawn order, top slice first. Replaced by a new list at each
@@ -34,7 +35,7 @@ class LevelManager : public Component {
     std::function<void()> showTown;
 
     // The map value at a scene point.
-    std::int32_t InObstacle(Vec3 pos) const;
+    std::int32_t InObstacle(Vec3 pos) const override;
     // Writes v into the cell under a scene point; nothing where InObstacle would read no cell.
     void SetMapValue(Vec3 pos, std::int32_t v);
     // The mineral level of the slice holding the point: a transition slice counts one level more

@@ -9,13 +9,13 @@
 #include "engine/storage/TextResources.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
+#include "game/core/PlayerRecord.hpp"
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/InsectsManager.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/LevelSliceData.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlayerManager.hpp"
 #include "game/save/SaveData.hpp"
 
 namespace pk {
@@ -78,7 +78,7 @@ void LevelSpawner::Fail(const std::string& message) {
 }
 
 void LevelSpawner::GatherCreatures(LevelSlice& slice) {
-    InsectsManager* insects = GM::Insects();
+    InsectsManager* insects = GM::Find<InsectsManager>();
     if (!insects) return;
     for (RootController* body : slice.gameObject()->GetComponentsInChildren<RootController>(true)) {
         if (!body->isAnimal) continue;
@@ -88,9 +88,9 @@ void LevelSpawner::GatherCreatures(LevelSlice& slice) {
 
 Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
     const std::int32_t count = static_cast<std::int32_t>(slices.size());
-    LevelManager* level = GM::Level();
+    LevelManager* level = GM::Find<LevelManager>();
     const DataLibrary* library = GM::Library();
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     auto upgrade = [&](const char* id) { return player ? player->GetUpgrade(id) : 0; };
 
     float currentY = 0.f;
@@ -146,7 +146,8 @@ Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
         if (moleTemplate &&
             std::find(moleSlices_.begin(), moleSlices_.end(), i) != moleSlices_.end()) {
             if (GameObject* mole = slice->SpawnMole(*moleTemplate))
-                if (InsectsManager* insects = GM::Insects()) insects->moles.push_back(mole);
+                if (InsectsManager* insects = GM::Find<InsectsManager>())
+                    insects->moles.push_back(mole);
         }
         GatherCreatures(*slice);
         co_await NextFrame();
@@ -160,14 +161,14 @@ Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
 }
 
 void LevelSpawner::DestroyRunObjects() {
-    if (InsectsManager* insects = GM::Insects()) {
+    if (InsectsManager* insects = GM::Find<InsectsManager>()) {
         insects->worms.clear();
         insects->larvas.clear();
         for (Ref<GameObject>& mole : insects->moles)
             if (GameObject* o = mole.get()) Destroy(o);
         insects->moles.clear();
     }
-    if (LevelManager* level = GM::Level())
+    if (LevelManager* level = GM::Find<LevelManager>())
         for (Ref<LevelSlice>& s : level->levelSlices)
             if (LevelSlice* slice = s.get()) Destroy(slice->gameObject());
 }

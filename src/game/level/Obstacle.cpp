@@ -61,4 +61,11 @@ void Obstacle::ProcessColor() {
     if (value == Dirt) rend->color = lib->Color.obstacleDirt;
 }
 
+bool Obstacle::Holds(Vec3 scenePoint) {
+    if (colliders.empty()) ReloadColliders();
+    for (const Collider* c : colliders)
+        if (c && c->OverlapPoint(scenePoint.xy())) return true;
+    return false;
+}
+
 }  // namespace pk

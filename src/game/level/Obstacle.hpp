@@ -7,6 +7,8 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Routine.hpp"
+#include "game/core/MapValue.hpp"
+#include "game/root/RootWorld.hpp"
 
 namespace pk {
 
@@ -18,19 +20,10 @@ class SpriteRenderer;
 // water, gold, poison, oil or air). Its shapes are rasterised into the slice's collision map when
 // the slice is authored; at run time the diggable ones can be worn away, which clears their cells.
 //
-// The class also holds the map values the collision map stores: what kind of ground lies at a
-// point. Only the values matter.
-class Obstacle : public Component {
+// The class also carries the map values the collision map stores (MapValue): what kind of ground
+// lies at a point.
+class Obstacle : public Component, public MapValue, public RootBarrier {
   public:
-    static constexpr std::int32_t Oil = -2;
-    static constexpr std::int32_t Poison = -1;
-    static constexpr std::int32_t Normal = 0;
-    static constexpr std::int32_t Dirt = 1;
-    static constexpr std::int32_t Stone = 6;
-    static constexpr std::int32_t Metal = 2;
-    static constexpr std::int32_t Water = 3;
-    static constexpr std::int32_t Gold = 4;
-    static constexpr std::int32_t Air = 5;
 
     // The object's collision shapes; filled when the component is enabled (and again on demand
     // when found empty).
@@ -63,6 +56,11 @@ class Obstacle : public Component {
 
     // The shapes of the object, as the component finds them.
     void ReloadColliders();
+
+    bool StopsMainRoot(bool drillMetal) override {
+        return (value == Metal && !drillMetal) || isBounds;
+    }
+    bool Holds(Vec3 scenePoint) override;
 
   protected:
     void OnEnable() override;

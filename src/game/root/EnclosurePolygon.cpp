@@ -1,7 +1,5 @@
 #include "game/root/EnclosurePolygon.hpp"
 
-#include "game/level/CollectibleManager.hpp"
-
 namespace pk {
 
 bool InsidePolygon(std::span<const Vec3> polygon, float x, float y) {
@@ -36,15 +34,6 @@ std::vector<std::size_t> PointsInsidePolygon(std::span<const Vec3> polygon,
         if (InsidePolygon(polygon, x, y)) inside.push_back(j);
     }
     return inside;
-}
-
-std::vector<CollectibleData*> GetCollectiblesInsidePolygon(const CollectibleManager& field,
-                                                           const std::vector<Vec3>& polygon) {
-    std::vector<CollectibleData*> result;
-    const auto& items = field.allCurrentCollectibles;
-    for (std::size_t j : PointsInsidePolygon(polygon, field.allCurrentCollectiblesPositions))
-        if (j < items.size()) result.push_back(items[j]);
-    return result;
 }
 
 }  // namespace pk

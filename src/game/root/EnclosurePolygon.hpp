@@ -8,9 +8,6 @@
 
 namespace pk {
 
-class CollectibleManager;
-struct CollectibleData;
-
 // The shape a closed root loop encloses: a polygon of body points, read in x and y only.
 
 // Even-odd crossing test. A point's height is compared strictly with each edge's ends, so an edge
@@ -22,10 +19,5 @@ bool InsidePolygon(std::span<const Vec3> polygon, float x, float y);
 // are skipped before the crossing test.
 std::vector<std::size_t> PointsInsidePolygon(std::span<const Vec3> polygon,
                                              std::span<const Vec3> points);
-
-// The collectibles in play whose scene positions lie inside `polygon` (scene coordinates), in
-// the order of the field's lists.
-std::vector<CollectibleData*> GetCollectiblesInsidePolygon(const CollectibleManager& field,
-                                                           const std::vector<Vec3>& polygon);
 
 }  // namespace pk

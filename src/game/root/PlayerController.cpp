@@ -3,7 +3,7 @@
 #include "engine/render/LineRenderer.hpp"
 #include "game/core/GM.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
@@ -15,8 +15,7 @@ void PlayerController::LateUpdate() {
     if (!controlLine) return;
     controlLine->useWorldSpace = true;
     controlLine->SetPositionCount(2);
-    PlayerManager* player = GM::Player();
-    RootController* root = player ? player->currentRoot.get() : nullptr;
+    RootController* root = RootServices::MainRoot();
     if (root && Holding) {
         controlLine->SetPosition(0, root->tipPosition);
         controlLine->SetPosition(1, root->tipPosition + Vec3(direction * 0.3f));

@@ -7,7 +7,7 @@
 #include "game/core/CameraManager.hpp"
 #include "game/core/GM.hpp"
 #include "game/root/PlayerController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 
@@ -18,8 +18,7 @@ Camera* PlayerControllerFollowMouse::ScreenCamera() const {
 }
 
 void PlayerControllerFollowMouse::Update() {
-    PlayerManager* player = GM::Player();
-    PlayerController* controller = player ? player->controller : nullptr;
+    PlayerController* controller = RootServices::Steering();
     Camera* cam = ScreenCamera();
     if (!controller || !cam) return;
 

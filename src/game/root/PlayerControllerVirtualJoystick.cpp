@@ -8,7 +8,7 @@
 #include "game/core/CameraManager.hpp"
 #include "game/core/GM.hpp"
 #include "game/root/PlayerController.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/root/RootServices.hpp"
 
 namespace pk {
 namespace {
@@ -52,8 +52,8 @@ void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData& e) {
 void PlayerControllerVirtualJoystick::Release(bool zeroDirection) {
     // Letting go of the stick zeroes the direction once; the root keeps its speed and slows.
     if (zeroDirection && Holding)
-        if (PlayerManager* player = GM::Player(); player && player->controller)
-            player->controller->direction = Vec2{};
+        if (PlayerController* controller = RootServices::Steering())
+            controller->direction = Vec2{};
     Holding = false;
     if (knob) knob->transform().localPosition = Vec3{};
 }
@@ -69,8 +69,7 @@ void PlayerControllerVirtualJoystick::Update() {
     // press and sends no release, so the stick lets go itself rather than stay held.
     if (EventDispatcher* d = EventDispatcher::current(); Holding && d && !d->enabled())
         Release(true);
-    PlayerManager* player = GM::Player();
-    PlayerController* controller = player ? player->controller : nullptr;
+    PlayerController* controller = RootServices::Steering();
     if (!Holding) {
         // The direction is the follow-pointer's while the stick is not held: a press elsewhere
         // on the screen steers toward the pointer.

@@ -10,13 +10,11 @@
 #include "game/core/SFX.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootServices.hpp"
-#include "game/run/PlayerManager.hpp"
 
 namespace pk {
 
 RootController* RootController::MainRoot() const {
-    PlayerManager* player = RootServices::Player();
-    return player ? player->currentRoot.get() : nullptr;
+    return RootServices::MainRoot();
 }
 
 bool RootController::PlayerHolding() const {
@@ -25,7 +23,7 @@ bool RootController::PlayerHolding() const {
 }
 
 int RootController::GetSkill(const char* key) const {
-    PlayerManager* player = RootServices::Player();
+    PlayerRecord* player = RootServices::Player();
     return player ? player->GetUpgrade(key) : 0;
 }
 
@@ -42,7 +40,7 @@ void RootController::Start() {
 }
 
 void RootController::InitMain() {
-    PlayerManager* player = RootServices::Player();
+    PlayerRecord* player = RootServices::Player();
     if (player && player->currentTree) subrootTemplate = player->currentTree->subRootTemplate;
     maxHealth += 2.f * static_cast<float>(GetSkill("waterCapacity"));
     Init(Vec2{0.f, -1.f} * baseSpeed);
@@ -64,7 +62,7 @@ void RootController::Init(Vec2 dir) {
 
     if (!isAnimal) {
         // Every root of a run shares one frame, placed at the avatar's root offset.
-        if (PlayerManager* player = RootServices::Player())
+        if (PlayerRecord* player = RootServices::Player())
             transform().SetPosition(player->RootOrigin());
         if (isRadicelle) {
             maxHealth = 0.1f;
@@ -110,7 +108,7 @@ void RootController::StopGrowth() {
             }
     }
     if (isPivot) {
-        if (PlayerManager* player = RootServices::Player()) player->StopGrowth();
+        if (RootRun* run = RootServices::Run()) run->StopGrowth();
         if (SFX* sfx = GM::Sfx()) sfx->SetReverbMix(0.f);
         StartRoutine(dieRoutine_, DieGradient());
         return;

@@ -5,7 +5,6 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/scene/Time.hpp"
-#include "game/level/InsectsManager.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootServices.hpp"
 
@@ -42,7 +41,7 @@ void RootController::AddPoint(Vec3 p) {
         if (isAnimalDying) {
             maxLength -= 5;
             if (maxLength <= 3) {
-                if (InsectsManager* insects = RootServices::Insects()) insects->DeleteWorm(*this);
+                if (RootCreatures* insects = RootServices::Insects()) insects->DeleteWorm(*this);
             }
         }
     }

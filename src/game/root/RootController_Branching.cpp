@@ -9,11 +9,9 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/render/LineRenderer.hpp"
-#include "game/level/CollectibleManager.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootServices.hpp"
 #include "game/root/RootTemplates.hpp"
-#include "game/run/PlayerManager.hpp"
 
 namespace pk {
 namespace {
@@ -49,7 +47,7 @@ void RootController::Split(bool force, float degrees) {
     aliveRoots.erase(std::remove_if(aliveRoots.begin(), aliveRoots.end(),
                                     [](const Ref<RootController>& r) { return !r; }),
                      aliveRoots.end());
-    PlayerManager* player = RootServices::Player();
+    PlayerRecord* player = RootServices::Player();
     const std::int32_t cap = player ? player->aliveRootsThreshold : 0;
     if (static_cast<std::int64_t>(aliveRoots.size()) > cap) {
         // Too many sprouts grow at once: the oldest gives way, and this attempt makes none.
@@ -77,9 +75,9 @@ void RootController::Split(bool force, float degrees) {
 
     Vec2 dir = Mathf::Rotate(velocity.Normalized(), degrees) * sprout->baseSpeed;
     if (seekMinerals) {
-        CollectibleManager* field = RootServices::Collectibles();
-        if (field && field->closestMineral != Vec3{}) {
-            const Vec3 target = field->closestMineral;
+        RootCollection* field = RootServices::Collectibles();
+        if (field && field->ClosestMineral() != Vec3{}) {
+            const Vec3 target = field->ClosestMineral();
             LogInfo("sprout seeks the mineral at " + std::to_string(target.x) + ", " +
                     std::to_string(target.y));
             dir = (target - tipPosition).xy().Normalized();

@@ -5,7 +5,6 @@
 
 #include "engine/log/Log.hpp"
 #include "engine/render/LineRenderer.hpp"
-#include "game/level/CollectibleManager.hpp"
 #include "game/root/EnclosurePolygon.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootServices.hpp"
@@ -41,9 +40,9 @@ std::vector<Vec3> RootController::CirclePolygon(std::int32_t circleEnd) const {
 
 void RootController::CollectInsideCircle(std::int32_t circleEnd) {
     collectedCircle = 1.f;
-    CollectibleManager* field = RootServices::Collectibles();
+    RootCollection* field = RootServices::Collectibles();
     if (!field) return;
-    field->CollectAll(GetCollectiblesInsidePolygon(*field, CirclePolygon(circleEnd)));
+    field->CollectInside(CirclePolygon(circleEnd));
 }
 
 }  // namespace pk

@@ -5,13 +5,10 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/scene/Time.hpp"
-#include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
-#include "game/level/LevelManager.hpp"
+#include "game/core/MapValue.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootServices.hpp"
-#include "game/run/PlayerManager.hpp"
 
 namespace pk {
 
@@ -54,11 +51,11 @@ void RootController::Tick() {
     if (dead) return;
     if (circleCollect) CheckIfCircleHasBeenCompleted();
     if (!isAnimal)
-        if (CollectibleManager* collectibles = RootServices::Collectibles())
+        if (RootCollection* collectibles = RootServices::Collectibles())
             collectibles->TryCollect(*this);
     if (dead) return;
     if (!isAI) {
-        if (InsectsManager* insects = RootServices::Insects()) insects->CheckIfInWorm(*this);
+        if (RootCreatures* insects = RootServices::Insects()) insects->CheckIfInWorm(*this);
         Color tip = rootEffectColor;
         if (speedBoost > 0.f) {
             tip = RootServices::Colors().mycelium;
@@ -106,14 +103,16 @@ void RootController::SteerHeld() {
     PlayerController* input = RootServices::Steering();
     Vec2 direction = input ? input->direction : Vec2{};
     Vec2 target = Mathf::Rotate(direction, drift) * baseSpeed;
-    velocity = Mathf::RotateTowards(velocity, target, maxTurnAngle * turnAngleModifier);
+    velocity = Mathf::RotateTowardsBy(velocity, target,
+                                      maxTurnAngle * turnAngleModifier * Time::deltaTime());
     // In a cave the steering has no grip: the tip falls toward down whatever the player does.
     if (turnAngleModifier == 0.f)
-        velocity = Mathf::RotateTowards(velocity, Vec2{0.f, -1.f} * target.Length() * 0.8f, 50.f);
+        velocity = Mathf::RotateTowardsBy(velocity, Vec2{0.f, -1.f} * target.Length() * 0.8f,
+                                          50.f * Time::deltaTime());
 }
 
 void RootController::UpdateRootSegments(float dt) {
-    PlayerManager* player = RootServices::Player();
+    PlayerRecord* player = RootServices::Player();
     const bool creatureUnattended =
         isAnimal && player && player->currentState == PlayerControlState::NONE;
     if (PlayerHolding() || creatureUnattended)
@@ -133,8 +132,8 @@ void RootController::UpdateRootSegments(float dt) {
     }
 
     tipPosition = transform().TransformPoint(p);
-    LevelManager* level = RootServices::Level();
-    const std::int32_t v = level ? level->InObstacle(tipPosition) : Obstacle::Normal;
+    RootSoil* level = RootServices::Soil();
+    const std::int32_t v = level ? level->InObstacle(tipPosition) : MapValue::Normal;
     SoilReactions(v, oldTip);
     SproutTimers(dt);
     if (!isAI) DigSound();

@@ -10,11 +10,10 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/DataLibrary.hpp"
+#include "game/core/MapValue.hpp"
 #include "game/core/SFX.hpp"
-#include "game/level/Obstacle.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootServices.hpp"
-#include "game/run/PlayerManager.hpp"
 
 namespace pk {
 
@@ -28,16 +27,6 @@ void RootController::GroundLine(Vec3& p) const {
     }
 }
 
-namespace {
-
-bool Holds(const Obstacle& o, Vec3 scenePoint) {
-    for (const Collider* c : o.colliders)
-        if (c && c->OverlapPoint(scenePoint.xy())) return true;
-    return false;
-}
-
-}  // namespace
-
 void RootController::SweepTest(Vec3& p, Vec3 oldTip) {
     // The main root cannot enter metal (without the drill) nor the level's borders: the way from
     // the old tip to the new point is swept, and at the first such surface the root turns along
@@ -48,14 +37,13 @@ void RootController::SweepTest(Vec3& p, Vec3 oldTip) {
     const bool drillMetal = GetSkill("drillMetal") >= 1;
     for (const RaycastHit& hit :
          Physics::RaycastAll(gameObject()->scene(), oldTip.xy(), velocity, distance, raycastMask)) {
-        Obstacle* o = hit.collider->gameObject()->GetComponent<Obstacle>();
-        if (!o || !((o->value == Obstacle::Metal && !drillMetal) || o->isBounds)) continue;
-        if (o->colliders.empty()) o->ReloadColliders();
-        if (Holds(*o, oldTip)) {
+        RootBarrier* o = hit.collider->gameObject()->GetComponent<RootBarrier>();
+        if (!o || !o->StopsMainRoot(drillMetal)) continue;
+        if (o->Holds(oldTip)) {
             // Already inside (it was placed or turned there): back out along the body.
             for (std::size_t i = Positions.size() >= 2 ? Positions.size() - 1 : 0; i-- > 0;) {
                 p = Positions[i];
-                if (!Holds(*o, transform().TransformPoint(p))) break;
+                if (!o->Holds(transform().TransformPoint(p))) break;
             }
         } else {
             const Vec2 tangent{-hit.normal.y, hit.normal.x};
@@ -86,7 +74,7 @@ void RootController::SpawnDust(bool stoneTint) {
 }
 
 void RootController::SoilReactions(std::int32_t v, Vec3 oldTip) {
-    PlayerManager* player = RootServices::Player();
+    PlayerRecord* player = RootServices::Player();
     SFX* sfx = GM::Sfx();
     auto countDug = [&] {
         if (isPivot && player)
@@ -97,21 +85,21 @@ void RootController::SoilReactions(std::int32_t v, Vec3 oldTip) {
     const bool drillMetal = GetSkill("drillMetal") >= 1;
 
     switch (v) {
-        case Obstacle::Dirt:
+        case MapValue::Dirt:
             soundMaterialModifier = -0.5f;
             countDug();
             if (!isPivot) sideTurn();
             rockDeceleration = 0.7f - 0.3f * drill;
             SpawnDust(false);
             break;
-        case Obstacle::Stone:
+        case MapValue::Stone:
             soundMaterialModifier = -0.5f;
             countDug();
             if (!isPivot) sideTurn();
             rockDeceleration = 1.f - 0.1f * drill;
             SpawnDust(true);
             break;
-        case Obstacle::Metal:
+        case MapValue::Metal:
             if (isPivot && !drillMetal) {
                 soundMaterialModifier = -0.5f;
                 countDug();
@@ -120,10 +108,10 @@ void RootController::SoilReactions(std::int32_t v, Vec3 oldTip) {
             }
             if (!isPivot) velocity = Mathf::Rotate(velocity, 90.f);
             break;
-        case Obstacle::Air:
+        case MapValue::Air:
             soundMaterialModifier = -100.f;
             turnAngleModifier = 0.f;
-            if (isPivot && previousObstacleValue != Obstacle::Air) {
+            if (isPivot && previousObstacleValue != MapValue::Air) {
                 if (sfx) {
                     sfx->SetReverbMix(1.f);
                     sfx->Play(caveEnterSound, 1.f, 1.f);
@@ -134,7 +122,7 @@ void RootController::SoilReactions(std::int32_t v, Vec3 oldTip) {
         default:
             break;
     }
-    if (v != Obstacle::Air && previousObstacleValue == Obstacle::Air && isPivot) {
+    if (v != MapValue::Air && previousObstacleValue == MapValue::Air && isPivot) {
         if (sfx) {
             sfx->SetReverbMix(0.f);
             sfx->Play(caveExitSound, 1.f, 1.f);

@@ -2,31 +2,38 @@
 
 #include "game/core/ContentPalette.hpp"
 #include "game/core/GM.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/core/PlayerRecord.hpp"
+#include "game/root/RootWorld.hpp"
 
 namespace pk {
 
-class PlayerController;
-
 // The few things a root asks of the rest of the game, all through the hub. Each gives none when
-// the scene holds no hub (or the hub no such manager); the root then grows in plain soil.
+// the scene holds no hub (or the hub no such answer); the root then grows in plain soil.
 namespace RootServices {
 
-inline PlayerManager* Player() {
+// The player record: skills and counters.
+inline PlayerRecord* Player() {
     return GM::Player();
 }
-inline LevelManager* Level() {
-    return GM::Level();
+inline RootSoil* Soil() {
+    return GM::Find<RootSoil>();
 }
-inline CollectibleManager* Collectibles() {
-    return GM::Collectibles();
+inline RootCollection* Collectibles() {
+    return GM::Find<RootCollection>();
 }
-inline InsectsManager* Insects() {
-    return GM::Insects();
+inline RootCreatures* Insects() {
+    return GM::Find<RootCreatures>();
+}
+inline RootRun* Run() {
+    return GM::Find<RootRun>();
+}
+inline RootController* MainRoot() {
+    RootRun* run = Run();
+    return run ? run->MainRoot() : nullptr;
 }
 inline PlayerController* Steering() {
-    PlayerManager* p = GM::Player();
-    return p ? p->controller : nullptr;
+    RootRun* run = Run();
+    return run ? run->Steering() : nullptr;
 }
 // The shared colours: the hub's, or a default palette when there is no hub.
 inline const Palette& Colors() {

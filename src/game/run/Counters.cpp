@@ -10,6 +10,7 @@
 #include "game/core/GM.hpp"
 #include "game/core/QuorMath.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/ScoreRules.hpp"
 #include "game/ui/QuorUtil.hpp"
 
 namespace pk {
@@ -39,7 +40,7 @@ void ScoreCounter::Set(float v) {
 }
 
 void ScoreCounter::Update() {
-    Set(GM::Score());
+    Set(ScoreRules::Score());
 }
 
 // ---- CoinCounter
@@ -53,7 +54,7 @@ std::string CoinCounter::Text(std::int32_t coins, Color offColor) {
 }
 
 void CoinCounter::Update() {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (counterText && player) counterText->text = Text(player->coins, offColor);
 }
 
@@ -64,7 +65,7 @@ std::string ComboCounter::Text(float comboMultiplier) {
 }
 
 void ComboCounter::Update() {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (text && player) text->text = Text(player->comboMultiplier);
 }
 
@@ -76,7 +77,7 @@ std::string DepthCounter::DepthText(float height) {
 
 void DepthCounter::Update() {
     CameraManager* cams = GM::Cam();
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (!cams || !cams->cam || !player) return;
     const float y = cams->cam->transform().position().y;
     if (player->currentMaxDepth > y) player->currentMaxDepth = y;
@@ -87,12 +88,12 @@ void DepthCounter::Update() {
 // ---- The stores
 
 void StarCountUI::Update() {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (counterText && player) counterText->text = std::to_string(player->stars);
 }
 
 void MoneyCount::Update() {
-    PlayerManager* player = GM::Player();
+    PlayerRecord* player = GM::Player();
     if (counterText && player) counterText->text = std::to_string(player->money);
 }
 

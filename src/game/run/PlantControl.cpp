@@ -15,7 +15,7 @@ void PlantControl::OnPointerClick(const PointerEventData& e) {
     if (!interactable) return;
     // One planting per showing: the run hides the control as it starts.
     gameObject()->SetActive(false);
-    if (PlayerManager* player = GM::Player()) player->NewSeed();
+    if (PlayerManager* player = GM::Find<PlayerManager>()) player->NewSeed();
     QuorInteractable::OnPointerClick(e);
 }
 

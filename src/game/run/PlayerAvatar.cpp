@@ -16,7 +16,7 @@ SpriteFrames FramesOf(const SpriteList& list) {
 }
 
 const TreeData* PlayerAvatar::Species() const {
-    const PlayerManager* player = GM::Player();
+    const PlayerRecord* player = GM::Player();
     return player ? player->currentTree : nullptr;
 }
 

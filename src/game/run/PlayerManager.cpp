@@ -1,30 +1,9 @@
 #include "game/run/PlayerManager.hpp"
 
-#include "engine/scene/Transform.hpp"
 #include "game/core/GM.hpp"
-#include "game/core/QuorMath.hpp"
-#include "game/root/PlayerController.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace pk {
-
-void PlayerManager::AddToCombo(float value) {
-    comboMultiplier = QuorMath::RoundToPixel(comboMultiplier + value);
-}
-
-Vec3 PlayerManager::Position() const {
-    return avatar ? avatar->transform().position() : Vec3{};
-}
-
-Vec3 PlayerManager::RootOrigin() const {
-    return Position() + Vec3{0.f, rootOffset.y, 0.f};
-}
-
-void PlayerManager::CreateFreshTables() {
-    upgrades.Clear();
-    buildings.Clear();
-    buildings.Set("tree", 0);
-}
 
 void PlayerManager::Start() {
     // The town creates itself (and with it these tables) once its screen exists; until then a

@@ -8,6 +8,7 @@
 #include "game/level/LevelSlice.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/ScoreRules.hpp"
 #include "game/run/Tree.hpp"
 
 namespace pk {
@@ -28,7 +29,7 @@ JsonValue Table(const LevelTable& table) {
 
 // Every field the save file keeps or the in-run display shows, under its own name.
 JsonValue PlayerSection() {
-    const PlayerManager* p = GM::Player();
+    const PlayerRecord* p = GM::Player();
     if (!p) return {};
     JsonValue o = JsonValue::MakeObject();
     o.Set("currentState", p->currentState == PlayerControlState::ROOT ? "ROOT" : "NONE");
@@ -85,11 +86,11 @@ JsonValue Roots(const RootController* main) {
 }
 
 JsonValue RunSection() {
-    const PlayerManager* p = GM::Player();
+    const PlayerManager* p = GM::Find<PlayerManager>();
     if (!p) return {};
     const RootController* main = p->currentRoot.get();
     JsonValue o = JsonValue::MakeObject();
-    o.Set("score", GM::Score());
+    o.Set("score", ScoreRules::Score());
     o.Set("lengthTotal", main ? JsonValue(main->lengthTotal()) : JsonValue());
     o.Set("health", main ? JsonValue(main->health) : JsonValue());
     o.Set("roots", Roots(main));
@@ -101,7 +102,7 @@ JsonValue RunSection() {
 // The level slot being played and the slices built (those still standing). A section the level
 // registers under the same key takes the place of this one.
 JsonValue LevelSection() {
-    const LevelManager* level = GM::Level();
+    const LevelManager* level = GM::Find<LevelManager>();
     JsonValue o = JsonValue::MakeObject();
     o.Set("currentLevel", level ? JsonValue(level->currentLevel) : JsonValue());
     int slices = 0;

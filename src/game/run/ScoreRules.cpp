@@ -1,86 +1,26 @@
-// The rules that read the player record: the run's score, the species' tree levels and unlocks.
+// The run's score: the main root's length and the points collected.
 #include <cmath>
-#include <string>
 
-#include "game/core/ContentTree.hpp"
 #include "game/core/GM.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/ScoreRules.hpp"
 
 namespace pk {
 
-float GM::LengthBonus() {
-    PlayerManager* player = Player();
+float ScoreRules::LengthBonus() {
+    const PlayerRecord* player = GM::Player();
     return 5.f + 0.5f * static_cast<float>(player ? player->GetUpgrade("rootScore") : 0);
 }
 
-float GM::Score() {
-    PlayerManager* player = Player();
-    RootController* root = player ? player->currentRoot.get() : nullptr;
+float ScoreRules::Score() {
+    const PlayerManager* run = GM::Find<PlayerManager>();
+    const RootController* root = run ? run->currentRoot.get() : nullptr;
     if (!root) return 0.f;
-    float sum = root->lengthTotal() * LengthBonus() * 10.f + static_cast<float>(player->coins);
+    float sum = root->lengthTotal() * LengthBonus() * 10.f + static_cast<float>(run->coins);
     // The divide and multiply keep the single-precision rounding the score always had.
     sum = sum / 100.f * 100.f;
     return std::trunc(sum);
-}
-
-std::int32_t TreeLvl::Score() const {
-    PlayerManager* player = GM::Player();
-    if (player && player->Skill("strongTrunk"))
-        return static_cast<std::int32_t>(static_cast<float>(baseScore) * 0.9f);
-    return baseScore;
-}
-
-std::int32_t TreeData::GetLevel(float score) const {
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        if (static_cast<float>(levels[i].Score()) > score) return static_cast<std::int32_t>(i) + 1;
-    return static_cast<std::int32_t>(levels.size()) + 1;
-}
-
-namespace {
-
-// The count an unlock rule compares with its value.
-std::size_t UnlockCount(const TreeData& t, const PlayerManager* player) {
-    if (!player) return 0;
-    switch (t.unlockType) {
-        case SeedUnlockType::Building:
-            return player->buildings.size();
-        case SeedUnlockType::Skills:
-            return player->upgrades.size();
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
-
-bool TreeData::Unlocked() const {
-    const PlayerManager* player = GM::Player();
-    switch (unlockType) {
-        case SeedUnlockType::Building:
-        case SeedUnlockType::Skills:
-            return static_cast<std::int64_t>(UnlockCount(*this, player)) >= unlockValue;
-        case SeedUnlockType::SeedFound:
-            if (!player) return false;
-            for (const std::string& item : player->museumItems)
-                if (item == "T_" + id) return true;
-            return false;
-    }
-    return true;
-}
-
-std::string TreeData::UnlockText() const {
-    const std::string count = std::to_string(UnlockCount(*this, GM::Player()));
-    const std::string value = std::to_string(unlockValue);
-    switch (unlockType) {
-        case SeedUnlockType::Building:
-            return "HAVE A TOWN OF " + value + " BUILDINGS OR MORE\n" + count + "/" + value;
-        case SeedUnlockType::Skills:
-            return "HAVE AT LEAST " + value + " DIFFERENT SKILLS\n" + count + "/" + value;
-        case SeedUnlockType::SeedFound:
-            return "FIND THIS SEED UNDERGROUND";
-    }
-    return {};
 }
 
 }  // namespace pk

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/AppMode.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioMixer.hpp"
@@ -21,13 +20,14 @@
 #include "game/core/SFX.hpp"
 #include "game/core/TemplateRegistry.hpp"
 #include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/LevelTemplates.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 #include "game/run/RunObjects.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scene/Backdrop.hpp"
@@ -49,7 +49,7 @@ constexpr const char* kMusicShop = "shop";
 constexpr float kGroundLine = 0.1f;
 constexpr float kCameraRest = 1.2f;
 
-std::shared_ptr<DataLibrary> LoadCatalogue(const app::AppContext& ctx) {
+std::shared_ptr<DataLibrary> LoadCatalogue(const GameSceneContext& ctx) {
     auto lib = std::make_shared<DataLibrary>();
     std::string error;
     if (!LoadContent(ctx.contentDir, *lib, error)) {
@@ -98,7 +98,7 @@ AudioSource* MusicTrack(GameObject* parent, const char* clip, float volume) {
 
 }  // namespace
 
-GM* BuildGameScene(app::AppContext& ctx) {
+GM* BuildGameScene(const GameSceneContext& ctx) {
     Scene& scene = ctx.scene;
     std::shared_ptr<DataLibrary> lib = LoadCatalogue(ctx);
     if (!lib) return nullptr;
@@ -138,7 +138,7 @@ GM* BuildGameScene(app::AppContext& ctx) {
     follow->lead = 0.6f;
     follow->camBounds = {-1.35f, 1.35f, -1000.f, 6.f};
     follow->readRun = [](FollowPlayer::Input& in) {
-        PlayerManager* p = GM::Player();
+        PlayerManager* p = GM::Find<PlayerManager>();
         if (!p || p->currentState != PlayerControlState::ROOT || !p->currentRoot) return;
         in.rootState = true;
         in.tip = p->currentRoot->tipPosition;
@@ -151,7 +151,7 @@ GM* BuildGameScene(app::AppContext& ctx) {
     uiObj->transform().localPosition = {0.f, 0.f, 10.f};
     auto* ui = uiObj->AddComponent<GameUI>();
     ui->root = uiObj;
-    gm->ui = ui;
+    gm->Provide<GameUI>(ui);
 
     GameObject* world = scene.CreateObject("GameWorld");
     world->SetActive(false);  // shown when a run is set up
@@ -175,25 +175,23 @@ GM* BuildGameScene(app::AppContext& ctx) {
 
     auto* zone = hub->AddComponent<ZoneManager>();
     for (auto& z : lib->zones) zone->zoneScriptables.push_back(&z);
-    gm->zone = zone;
-    gm->level = hub->AddComponent<LevelManager>();
-    BuildLevelSpawner(scene, *gm->level, *lib);
-    gm->collectibleManager = hub->AddComponent<CollectibleManager>();
-    gm->collectibleManager->Configure(lib->collectibleField);
-    gm->insects = hub->AddComponent<InsectsManager>();
+    gm->Provide<ZoneManager>(zone);
+    LevelManagers levelManagers = BuildLevelManagers(*gm, *hub);
+    BuildLevelSpawner(scene, *levelManagers.level, *lib);
+    levelManagers.collectibles->Configure(lib->collectibleField);
     gm->save = hub->AddComponent<SaveManager>();
-    gm->player = hub->AddComponent<PlayerManager>();
+    PlayerManager* player = BuildPlayerManager(*gm, *hub);
 
     // The surface and the underground as they look between runs: the avatar of the first species
     // stands idle where the roots start, and the camera rests above it.
     GameObject* avatarObj = scene.CreateObject("Avatar");
     avatarObj->transform().localPosition = {0.f, kGroundLine, 0.f};
-    gm->player->rootOffset = {0.f, -kGroundLine};
+    player->rootOffset = {0.f, -kGroundLine};
     if (!lib->trees.empty()) {
-        gm->player->currentTree = &lib->trees.front();
+        player->currentTree = &lib->trees.front();
         DressAvatar(*avatarObj, lib->trees.front());
     }
-    BuildRunObjects(*gm->player, *avatarObj, *uiObj, *lib);
+    BuildRunObjects(*player, *avatarObj, *uiObj, *lib);
     follow->customCamTarget = avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
     BuildBackdrop(scene, *cam, *rig);
     return gm;

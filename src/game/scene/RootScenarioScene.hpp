@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/root/RootScenario.hpp"
 #include "game/scene/Backdrop.hpp"
+#include "game/scene/RootScenario.hpp"
 
 namespace pk {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/AppMode.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/AudioManager.hpp"
@@ -62,7 +61,7 @@ class ScenarioReplay : public Component {
 }  // namespace
 
 void BuildPlainLevel(LevelSpawner& spawner, float depth) {
-    LevelManager* level = GM::Level();
+    LevelManager* level = GM::Find<LevelManager>();
     if (!level) return;
     spawner.DestroyRunObjects();
     GameObject* obj = spawner.scene().CreateObject("Slice", spawner.gameObject());
@@ -74,14 +73,15 @@ void BuildPlainLevel(LevelSpawner& spawner, float depth) {
     level->levelSlices = {slice};
 }
 
-RunScenario BuildRunScenario(app::AppContext& ctx, const std::string& species, std::string& error) {
+RunScenario BuildRunScenario(const GameSceneContext& ctx, const std::string& species,
+                             std::string& error) {
     RunScenario out;
     GM* gm = BuildGameScene(ctx);
     if (!gm) {
         error = "the game's content failed to load";
         return out;
     }
-    PlayerManager* player = GM::Player();
+    PlayerManager* player = GM::Find<PlayerManager>();
     const TreeData* tree = gm->library ? gm->library->Tree(species) : nullptr;
     if (!player || !tree) {
         error = "no species \"" + species + "\"";
@@ -92,7 +92,8 @@ RunScenario BuildRunScenario(app::AppContext& ctx, const std::string& species, s
     if (player->avatar) DressAvatar(*player->avatar->gameObject(), *tree);
 
     // The steering input rides with the screen, as the interface does.
-    GameObject* screen = gm->ui ? gm->ui->root.get() : nullptr;
+    GameUI* ui = GM::Find<GameUI>();
+    GameObject* screen = ui ? ui->root.get() : nullptr;
     if (!screen) {
         error = "the game scene has no screen";
         return out;
@@ -103,7 +104,7 @@ RunScenario BuildRunScenario(app::AppContext& ctx, const std::string& species, s
 
     // The level is built on the play field by the spawner, from the baked slices when there are
     // any, else as plain soil.
-    LevelManager* level = GM::Level();
+    LevelManager* level = GM::Find<LevelManager>();
     GameObject* field = gm->gameWorld.get();
     auto* spawner = ctx.scene.CreateObject("LevelSpawner", field)->AddComponent<LevelSpawner>();
     if (level) level->spawner = spawner;

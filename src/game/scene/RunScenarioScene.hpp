@@ -2,11 +2,9 @@
 
 #include <string>
 
-namespace pk {
+#include "game/scene/GameScene.hpp"
 
-namespace app {
-struct AppContext;
-}
+namespace pk {
 
 class GM;
 class LevelSpawner;
@@ -26,7 +24,8 @@ struct RunScenario {
 };
 
 // None in `gm` when the content failed to load or there is no such species (said in `error`).
-RunScenario BuildRunScenario(app::AppContext& ctx, const std::string& species, std::string& error);
+RunScenario BuildRunScenario(const GameSceneContext& ctx, const std::string& species,
+                             std::string& error);
 
 // The level's slices when no slice data files are baked: one tall slice of plain soil under the
 // surface (LevelSpawner::Generate builds the baked ones).

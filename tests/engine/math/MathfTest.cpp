@@ -6,7 +6,6 @@
 
 #include "Printers.hpp"
 #include "engine/math/Mathf.hpp"
-#include "engine/scene/Time.hpp"
 
 namespace pk {
 namespace {
@@ -125,54 +124,37 @@ TEST(Mathf, RotateAndSignedAngleAreCounterclockwisePositive) {
     EXPECT_EQ(Mathf::SignedAngle({0, -1}, {0, 1}), 180.f);
 }
 
-class RotateTowardsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Time::Reset();
-        Time::SetFixedFrameTime(true, 0.1f);
-        Time::Advance(0.f);  // dt = 0.1
-    }
-    void TearDown() override {
-        Time::SetFixedFrameTime(false);
-        Time::Reset();
-    }
-};
-
-TEST_F(RotateTowardsTest, TurnsAtMostMaxDegreesTimesFrameTime) {
-    // 90 degrees apart, 100 deg/s for 0.1 s: a 10 degree turn, counterclockwise toward +y.
-    Vec2 r = Mathf::RotateTowards({1, 0}, {0, 5}, 100.f);
+TEST(RotateTowardsBy, TurnsAtMostTheStepLimit) {
+    // 90 degrees apart, a 10 degree step: a 10 degree turn, counterclockwise toward +y.
+    Vec2 r = Mathf::RotateTowardsBy({1, 0}, {0, 5}, 10.f);
     EXPECT_NEAR(r.Length(), 5.f, 1e-5f);
     EXPECT_NEAR(Mathf::SignedAngle({1, 0}, r), 10.f, 1e-3f);
     // And clockwise when the target lies that way.
-    r = Mathf::RotateTowards({1, 0}, {0, -2}, 100.f);
+    r = Mathf::RotateTowardsBy({1, 0}, {0, -2}, 10.f);
     EXPECT_NEAR(r.Length(), 2.f, 1e-5f);
     EXPECT_NEAR(Mathf::SignedAngle({1, 0}, r), -10.f, 1e-3f);
 }
 
-TEST_F(RotateTowardsTest, ReachesTheTargetDirectionWithinTheLimitWithoutOvershoot) {
-    Vec2 r = Mathf::RotateTowards({1, 0}, Mathf::Rotate({3, 0}, 5.f), 100.f);
+TEST(RotateTowardsBy, ReachesTheTargetDirectionWithinTheLimitWithoutOvershoot) {
+    Vec2 r = Mathf::RotateTowardsBy({1, 0}, Mathf::Rotate({3, 0}, 5.f), 10.f);
     ExpectNear(r, Mathf::Rotate({3, 0}, 5.f));
     // Exactly at the limit.
-    r = Mathf::RotateTowards({0, 1}, Mathf::Rotate({0, 1}, -10.f) * 0.5f, 100.f);
+    r = Mathf::RotateTowardsBy({0, 1}, Mathf::Rotate({0, 1}, -10.f) * 0.5f, 10.f);
     ExpectNear(r, Mathf::Rotate({0, 0.5f}, -10.f));
 }
 
-TEST_F(RotateTowardsTest, ZeroLimitKeepsTheDirectionButTakesTheTargetLength) {
+TEST(RotateTowardsBy, ZeroLimitKeepsTheDirectionButTakesTheTargetLength) {
     // The tip in air: no steering turn, but the speed still follows the target.
-    Vec2 r = Mathf::RotateTowards({0.3f, 0.4f}, {0, -7}, 0.f);
+    Vec2 r = Mathf::RotateTowardsBy({0.3f, 0.4f}, {0, -7}, 0.f);
     ExpectNear(r, {4.2f, 5.6f});
-    Time::SetTimeScale(0.f);
-    Time::Advance(0.f);  // paused: dt 0 turns nothing either
-    r = Mathf::RotateTowards({1, 0}, {0, 1}, 1000.f);
-    ExpectNear(r, {1, 0});
 }
 
-TEST_F(RotateTowardsTest, DegenerateVectors) {
-    ExpectNear(Mathf::RotateTowards({0, 0}, {0, 3}, 10.f), {0, 3});   // no direction yet: take `to`
-    ExpectNear(Mathf::RotateTowards({1, 0}, {0, 0}, 10.f), {0, 0});   // no length to keep
-    ExpectNear(Mathf::RotateTowards({1, 0}, {0, 1}, -50.f), {1, 0});  // negative limit: no turn
+TEST(RotateTowardsBy, DegenerateVectors) {
+    ExpectNear(Mathf::RotateTowardsBy({0, 0}, {0, 3}, 1.f), {0, 3});  // no direction yet: take `to`
+    ExpectNear(Mathf::RotateTowardsBy({1, 0}, {0, 0}, 1.f), {0, 0});  // no length to keep
+    ExpectNear(Mathf::RotateTowardsBy({1, 0}, {0, 1}, -5.f), {1, 0});  // negative limit: no turn
     // Exactly opposite still turns by the limit, and stays finite.
-    Vec2 r = Mathf::RotateTowards({1, 0}, {-2, 0}, 100.f);
+    Vec2 r = Mathf::RotateTowardsBy({1, 0}, {-2, 0}, 10.f);
     EXPECT_NEAR(r.Length(), 2.f, 1e-5f);
     EXPECT_NEAR(Mathf::Angle({1, 0}, r), 10.f, 1e-3f);
     // A tiny but non-zero velocity keeps its direction.
@@ -180,12 +162,12 @@ TEST_F(RotateTowardsTest, DegenerateVectors) {
     ExpectNear(r, {1, 0});
 }
 
-TEST_F(RotateTowardsTest, RepeatedFramesConvergeOnTheTarget) {
+TEST(RotateTowardsBy, RepeatedFramesConvergeOnTheTarget) {
     Vec2 v{1, 0};
     Vec2 target = Mathf::Rotate({2, 0}, 135.f);
     int frames = 0;
     while (Mathf::Angle(v, target) > 1e-3f && frames < 100) {
-        v = Mathf::RotateTowards(v, target, 300.f);  // 30 degrees per frame
+        v = Mathf::RotateTowardsBy(v, target, 30.f);  // 30 degrees per frame
         ++frames;
     }
     EXPECT_EQ(frames, 5);  // 30+30+30+30+15

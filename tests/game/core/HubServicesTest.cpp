@@ -49,6 +49,52 @@ TEST(GM, StartUpClearsStoredPreferences) {
 
 class Keeper : public QuorSingletonPersistent<Keeper> {};
 
+// A manager of a higher folder, answering two questions of lower folders (the interface that is
+// not its first base sits at another address inside it).
+struct Question {
+    virtual ~Question() = default;
+    virtual int Answer() const = 0;
+};
+struct OtherQuestion {
+    virtual ~OtherQuestion() = default;
+    virtual int Other() const = 0;
+};
+struct Manager : Component, Question, OtherQuestion {
+    int value = 0;
+    int Answer() const override { return value; }
+    int Other() const override { return value + 1; }
+};
+
+TEST(GM, FindGivesWhatWasProvidedUnderEachTypeUntilItsObjectIsGone) {
+    Scene scene;
+    EXPECT_EQ(GM::Find<Manager>(), nullptr);  // no hub yet
+    GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
+    EXPECT_EQ(GM::Find<Question>(), nullptr);  // nothing provided
+    GameObject* obj = scene.CreateObject("Manager");
+    auto* m = obj->AddComponent<Manager>();
+    m->value = 41;
+    gm->Provide<Manager>(m);
+    gm->Provide<OtherQuestion>(m);
+    EXPECT_EQ(GM::Find<Manager>(), m);
+    ASSERT_NE(GM::Find<OtherQuestion>(), nullptr);
+    EXPECT_EQ(GM::Find<OtherQuestion>()->Other(), 42);  // the right sub-object, not the manager's
+    EXPECT_EQ(GM::Find<Question>(), nullptr);           // provided only under what was asked
+
+    // Providing again replaces the earlier one.
+    auto* second = scene.CreateObject("Second")->AddComponent<Manager>();
+    second->value = 7;
+    gm->Provide<Question>(second);
+    gm->Provide<Manager>(second);
+    EXPECT_EQ(GM::Find<Question>()->Answer(), 7);
+    EXPECT_EQ(GM::Find<Manager>(), second);
+
+    // A destroyed provider is forgotten; the others stay.
+    Destroy(obj);
+    scene.Step(0.f);
+    EXPECT_EQ(GM::Find<OtherQuestion>(), nullptr);
+    EXPECT_EQ(GM::Find<Manager>(), second);
+}
+
 TEST(QuorSingletonPersistent, LaterInstanceRemovesItsObject) {
     Scene scene;
     GameObject* first = scene.CreateObject("first");

@@ -22,6 +22,7 @@
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk::test {
 
@@ -45,8 +46,7 @@ class CollectibleFixture : public ::testing::Test {
         gm->comboColors = {Color(1.f, 1.f, 1.f), Color(1.f, 1.f, 0.f), Color(1.f, 0.5f, 0.f),
                            Color(1.f, 0.f, 0.f), Color(1.f, 0.f, 1.f), Color(0.f, 1.f, 1.f)};
 
-        player = scene.CreateObject("Player")->AddComponent<PlayerManager>();
-        gm->player = player;
+        player = BuildPlayerManager(*gm, *scene.CreateObject("Player"));
         GameObject* sfxObj = scene.CreateObject("SFX");
         source = sfxObj->AddComponent<AudioSource>();
         auto* sfx = sfxObj->AddComponent<SFX>();
@@ -58,7 +58,8 @@ class CollectibleFixture : public ::testing::Test {
         camObj->AddComponent<Camera>();
 
         field = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-        gm->collectibleManager = field;
+        gm->Provide<CollectibleManager>(field);
+        gm->Provide<RootCollection>(field);
         field->gameArea = {0.f, 1.2f, -3.f, 0.f};
         field->gridSize = 0.12f;
         field->poolSize = {10.f, 8.f};

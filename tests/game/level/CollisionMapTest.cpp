@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/GM.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/Obstacle.hpp"
@@ -22,8 +23,7 @@ class CollisionMap : public ::testing::Test {
         Random::InitState(5);
         GameObject* hub = scene.CreateObject("GM");
         gm = hub->AddComponent<GM>();
-        level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-        gm->level = level;
+        level = BuildLevelManagers(*gm, *scene.CreateObject("Level")).level;
         spawner = scene.CreateObject("Spawner");
     }
 

@@ -166,7 +166,7 @@ TEST_F(RootBranching, SeekingRootsAimAtTheNearestMineral) {
                    Case{false, {1.f, -0.5f, 0.f}, false}}) {
         RootTemplateData t = MainTemplate();
         t.seekMinerals = c.seek;
-        gm->collectibleManager->closestMineral = c.mineral;
+        GM::Find<CollectibleManager>()->closestMineral = c.mineral;
         RootController* root = Main(t);
         const Vec3 tipScene = root->tipPosition;
         root->Split(true, 0.f);

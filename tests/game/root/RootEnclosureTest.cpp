@@ -4,6 +4,7 @@
 #include "RootFixture.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/render/LineRenderer.hpp"
+#include "game/level/EnclosedCollectibles.hpp"
 #include "game/root/EnclosurePolygon.hpp"
 
 namespace pk::test {

@@ -8,7 +8,7 @@
 #include "game/core/ContentRoot.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/ObstacleManager.hpp"
@@ -16,6 +16,7 @@
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk::test {
 
@@ -38,17 +39,15 @@ class RootFixture : public ::testing::Test {
         gm->deadRoot = Color(0.2f, 0.2f, 0.2f);
 
         GameObject* playerObj = scene.CreateObject("Player");
-        player = playerObj->AddComponent<PlayerManager>();
+        player = BuildPlayerManager(*gm, *playerObj);
         controller = playerObj->AddComponent<PlayerController>();
         player->controller = controller;
         GameObject* avatarObj = scene.CreateObject("Avatar");
         avatarObj->transform().localPosition = {0.f, -0.2f, 0.f};
         player->avatar = avatarObj->AddComponent<Marker>();
         player->rootOffset = {0.f, 0.2f};
-        gm->player = player;
 
-        level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-        gm->level = level;
+        level = BuildLevelManagers(*gm, *scene.CreateObject("Level")).level;
         // One slice of plain soil around the roots, from above the ground line down to y = -6.
         GameObject* sliceObj = scene.CreateObject("Slice", level->gameObject());
         auto* slice = sliceObj->AddComponent<LevelSlice>();
@@ -57,9 +56,6 @@ class RootFixture : public ::testing::Test {
         soil->levelBounds = {-2.f, 2.f, -6.f, 1.f};
         soil->collisionMap = IntGrid(soil->GridWidth(), soil->GridHeight());
         level->levelSlices.push_back(slice);
-        gm->collectibleManager =
-            scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-        gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
         // One frame so every manager has started (a fresh town's tables are made at start).
         scene.Step(0.f);
     }

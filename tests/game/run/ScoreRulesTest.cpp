@@ -5,17 +5,18 @@
 #include "game/core/GM.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
+#include "game/run/ScoreRules.hpp"
 
 namespace pk {
 namespace {
 
-class ScoreRules : public ::testing::Test {
+class ScoreRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gm = scene.CreateObject("GM")->AddComponent<GM>();
         GameObject* obj = scene.CreateObject("Player");
-        player = obj->AddComponent<PlayerManager>();
-        gm->player = player;
+        player = BuildPlayerManager(*gm, *obj);
         scene.Step(0.f);
         root = scene.CreateObject("Root", obj)->AddComponent<RootController>();
     }
@@ -31,26 +32,26 @@ class ScoreRules : public ::testing::Test {
     RootController* root = nullptr;
 };
 
-TEST_F(ScoreRules, ScoreIsLengthTimesBonusPlusPoints) {
-    EXPECT_EQ(GM::Score(), 0.f);  // no current root
+TEST_F(ScoreRulesTest, ScoreIsLengthTimesBonusPlusPoints) {
+    EXPECT_EQ(ScoreRules::Score(), 0.f);  // no current root
     player->currentRoot = root;
     player->coins = 37;
-    EXPECT_EQ(GM::Score(), 37.f);
+    EXPECT_EQ(ScoreRules::Score(), 37.f);
     player->coins = 0;
     root->length = 2.5f;
-    EXPECT_EQ(GM::Score(), 125.f);
+    EXPECT_EQ(ScoreRules::Score(), 125.f);
     player->AddUpgrade("rootScore");
     player->AddUpgrade("rootScore");
-    EXPECT_EQ(GM::LengthBonus(), 6.f);
-    EXPECT_EQ(GM::Score(), 150.f);
+    EXPECT_EQ(ScoreRules::LengthBonus(), 6.f);
+    EXPECT_EQ(ScoreRules::Score(), 150.f);
     root->length = 0.0123f;  // 0.738 points: truncated
-    EXPECT_EQ(GM::Score(), 0.f);
+    EXPECT_EQ(ScoreRules::Score(), 0.f);
     Destroy(root->gameObject());
     scene.Step(0.f);
-    EXPECT_EQ(GM::Score(), 0.f);  // the root's object is gone
+    EXPECT_EQ(ScoreRules::Score(), 0.f);  // the root's object is gone
 }
 
-TEST_F(ScoreRules, TreeLevelCountsThresholdsPassed) {
+TEST_F(ScoreRulesTest, TreeLevelCountsThresholdsPassed) {
     const TreeData t = Species({100, 200, 300});
     struct Case {
         float score;
@@ -64,7 +65,7 @@ TEST_F(ScoreRules, TreeLevelCountsThresholdsPassed) {
     EXPECT_EQ(Species({1000}).GetLevel(900.f), 2);
 }
 
-TEST_F(ScoreRules, UnlocksAndTheirSentences) {
+TEST_F(ScoreRulesTest, UnlocksAndTheirSentences) {
     TreeData t = Species({100});
     t.unlockType = SeedUnlockType::Building;
     t.unlockValue = 2;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppMode.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Screen.hpp"
@@ -13,15 +12,19 @@
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
 #include "game/core/SFX.hpp"
+#include "game/level/CollectibleManager.hpp"
+#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelManager.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/scene/GameUI.hpp"
+#include "game/worldmap/ZoneManager.hpp"
 
 namespace pk {
 namespace {
 
 struct GameSceneFixture : ::testing::Test {
     Scene scene;
-    app::AppModeArgs args;
-    app::AppContext ctx{scene, args, PELKIRA_CONTENT_DIR, "", ::testing::TempDir(), true, true};
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, "", ::testing::TempDir()};
 
     void SetUp() override {
         Time::Reset();
@@ -43,12 +46,23 @@ TEST_F(GameSceneFixture, BuildsHubWithEveryManager) {
     EXPECT_NE(GM::Player(), nullptr);
     EXPECT_NE(GM::Music(), nullptr);
     EXPECT_NE(GM::Sfx(), nullptr);
-    EXPECT_NE(GM::Zone(), nullptr);
-    EXPECT_NE(GM::Level(), nullptr);
-    EXPECT_NE(GM::Collectibles(), nullptr);
-    EXPECT_NE(GM::Insects(), nullptr);
+    EXPECT_NE(GM::Find<ZoneManager>(), nullptr);
     EXPECT_NE(GM::Save(), nullptr);
-    EXPECT_NE(GM::UI(), nullptr);
+    EXPECT_NE(GM::Find<GameUI>(), nullptr);
+    // The managers of the folders above the hub, and what each answers for the roots.
+    auto* run = GM::Find<PlayerManager>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(static_cast<PlayerRecord*>(run), GM::Player());
+    EXPECT_EQ(static_cast<RootRun*>(run), GM::Find<RootRun>());
+    auto* level = GM::Find<LevelManager>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(static_cast<RootSoil*>(level), GM::Find<RootSoil>());
+    auto* collectibles = GM::Find<CollectibleManager>();
+    ASSERT_NE(collectibles, nullptr);
+    EXPECT_EQ(static_cast<RootCollection*>(collectibles), GM::Find<RootCollection>());
+    auto* insects = GM::Find<InsectsManager>();
+    ASSERT_NE(insects, nullptr);
+    EXPECT_EQ(static_cast<RootCreatures*>(insects), GM::Find<RootCreatures>());
     EXPECT_NE(GM::Input(), nullptr);
     EXPECT_EQ(gm->water, GM::Library()->palette.water);
     for (int i = 0; i < 5; ++i) scene.Step(1.f / 90.f);

@@ -9,8 +9,8 @@
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
 #include "game/root/RootController.hpp"
-#include "game/root/RootScenario.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/scene/RootScenario.hpp"
 
 namespace pk {
 namespace {

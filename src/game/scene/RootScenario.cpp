@@ -1,4 +1,4 @@
-#include "game/root/RootScenario.hpp"
+#include "game/scene/RootScenario.hpp"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@
 #include "game/core/GM.hpp"
 #include "game/core/TemplateRegistry.hpp"
 #include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelRecipe.hpp"
 #include "game/level/LevelSlice.hpp"
@@ -31,6 +31,7 @@
 #include "game/root/RootTemplates.hpp"
 #include "game/root/SteeringInputBuilder.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk {
 namespace {
@@ -147,7 +148,7 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
 
     // The avatar stands so that the roots' frame is the scene's.
     GameObject* playerObj = scene.CreateObject("Player");
-    auto* player = playerObj->AddComponent<PlayerManager>();
+    PlayerManager* player = BuildPlayerManager(*gm, *playerObj);
     player->rootOffset = {0.f, -0.1f};
     player->aliveRootsThreshold = 10;
     GameObject* avatarObj = scene.CreateObject("Avatar");
@@ -163,7 +164,6 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     auto* skills = playerObj->AddComponent<ScenarioSkills>();
     skills->player = player;
     skills->skills = options.skills;
-    gm->player = player;
 
     // The screen plane rides with the camera, as the interface does.
     GameObject* screen = scene.CreateObject("Screen", camObj);
@@ -173,12 +173,10 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     steering.controlLineColor = gm->white.WithAlpha(0.6f);
     player->controller = BuildSteeringInput(scene, screen, steering).controller;
 
-    auto* level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-    gm->level = level;
+    LevelManagers levelManagers = BuildLevelManagers(*gm, *scene.CreateObject("Level"));
+    LevelManager* level = levelManagers.level;
     out.spawner = BuildLevelSpawner(scene, *level, content->library);
-    gm->collectibleManager = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-    gm->collectibleManager->Configure(content->library.collectibleField);
-    gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
+    levelManagers.collectibles->Configure(content->library.collectibleField);
 
     if (options.plainBackdrop) {
         Band(scene, "Sky", {-5.f, 0.1f}, {5.f, 3.f}, Color(0.55f, 0.75f, 0.9f), -10);
