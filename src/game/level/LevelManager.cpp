@@ -21,7 +21,7 @@ namespace {
 // generation is still running or finished, and what went wrong with it.
 JsonValue LevelSection() {
     JsonValue o = JsonValue::MakeObject();
-    const LevelManager* level = GM::Level();
+    const LevelManager* level = GM::Find<LevelManager>();
     o.Set("currentLevel", level ? JsonValue(level->currentLevel) : JsonValue());
     JsonValue names = JsonValue::MakeArray();
     int live = 0;

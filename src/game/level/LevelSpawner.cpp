@@ -155,7 +155,7 @@ Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
     built_ = true;
     if (startCollectibles)
         startCollectibles();
-    else if (CollectibleManager* collectibles = GM::Collectibles())
+    else if (CollectibleManager* collectibles = GM::Find<CollectibleManager>())
         collectibles->Generate();
     if (onGenerated) onGenerated();
 }

@@ -24,7 +24,6 @@ class SpriteRenderer;
 // lies at a point.
 class Obstacle : public Component, public MapValue, public RootBarrier {
   public:
-
     // The object's collision shapes; filled when the component is enabled (and again on demand
     // when found empty).
     std::vector<Collider*> colliders;

@@ -52,8 +52,7 @@ void PlayerControllerVirtualJoystick::OnPointerUp(const PointerEventData& e) {
 void PlayerControllerVirtualJoystick::Release(bool zeroDirection) {
     // Letting go of the stick zeroes the direction once; the root keeps its speed and slows.
     if (zeroDirection && Holding)
-        if (PlayerController* controller = RootServices::Steering())
-            controller->direction = Vec2{};
+        if (PlayerController* controller = RootServices::Steering()) controller->direction = Vec2{};
     Holding = false;
     if (knob) knob->transform().localPosition = Vec3{};
 }

@@ -23,6 +23,7 @@
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk {
 namespace {
@@ -64,12 +65,11 @@ class Spawner : public ::testing::Test {
         GameObject* hub = scene.CreateObject("GM");
         gm = hub->AddComponent<GM>();
         gm->library = &library;
-        player = hub->AddComponent<PlayerManager>();
-        gm->player = player;
+        player = BuildPlayerManager(*gm, *hub);
         insects = hub->AddComponent<InsectsManager>();
-        gm->insects = insects;
+        gm->Provide<InsectsManager>(insects);
         level = hub->AddComponent<LevelManager>();
-        gm->level = level;
+        gm->Provide<LevelManager>(level);
         scene.Step(0.f);  // the player record makes its fresh tables
 
         spawner = BuildLevelSpawner(scene, *level, library);
