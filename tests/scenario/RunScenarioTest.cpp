@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/storage/TextResources.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
@@ -53,6 +54,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     Random::InitState(7);
     ResetLogCounts();
     ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+    TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     Scene scene;
     std::string error;
     auto display = platform::Display::OpenHeadless(540, 960, &error);
@@ -132,7 +134,8 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_EQ(int64_t(d["player"]["coins"]), 0);
     for (const char* kind : {"main", "sub", "alternative", "radicelle"})
         EXPECT_EQ(int64_t(d["run"]["roots"][kind]), 0) << kind;
-    EXPECT_GE(int64_t(d["level"]["slices"]), 1);
+    // The next run's level is built from baked slices, a recipe's worth.
+    EXPECT_GE(int64_t(d["level"]["slices"]), 5);
     EXPECT_EQ(int64_t(d["log"]["errors"]), 0);
     std::filesystem::remove(dump);
 
