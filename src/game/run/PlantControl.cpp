@@ -21,7 +21,8 @@ void PlantControl::OnPointerClick(const PointerEventData& e) {
 
 PlantControl* BuildPlantControl(GameObject& screen) {
     GameObject* o = screen.scene().CreateObject("PlantButton", &screen);
-    o->transform().localPosition = {0.f, -1.75f, 0.f};
+    // Above the avatar, inside both the portrait and the landscape view.
+    o->transform().localPosition = {0.f, -0.6f, 0.f};
     const Vec2 size{0.9f, 0.3f};
     auto* look = o->AddComponent<SpriteRenderer>();
     look->sprite = Assets::Sprite("ui_button_normal");

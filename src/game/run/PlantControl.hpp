@@ -14,7 +14,7 @@ class PlantControl : public QuorInteractable {
     void OnPointerClick(const PointerEventData& e) override;
 };
 
-// A plant control on `screen`: a button with the word "PLANT" a little below the middle.
+// A plant control on `screen`: a button with the word "PLANT" below the middle.
 PlantControl* BuildPlantControl(GameObject& screen);
 
 }  // namespace pk
