@@ -25,7 +25,8 @@
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/LevelTemplates.hpp"
 #include "game/level/ObstacleManager.hpp"
-#include "game/run/PlayerManager.hpp"
+#include "game/level/LevelBuilder.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk {
 namespace {
@@ -123,10 +124,8 @@ void BM_BuildTwentySliceLevel(benchmark::State& state) {
             GameObject* hub = scene.CreateObject("GM");
             GM* gm = hub->AddComponent<GM>();
             gm->library = &lib;
-            gm->player = hub->AddComponent<PlayerManager>();
-            gm->insects = hub->AddComponent<InsectsManager>();
-            LevelManager* level = hub->AddComponent<LevelManager>();
-            gm->level = level;
+            BuildPlayerManager(*gm, *hub);
+            LevelManager* level = BuildLevelManagers(*gm, *hub).level;
             scene.Step(0.f);
             LevelSpawner* spawner = BuildLevelSpawner(scene, *level, lib);
             spawner->startCollectibles = [] {};
