@@ -1,8 +1,9 @@
 // One whole run played headless through the real runner, as a player would play it: a script
-// waits for the plant control, taps it, holds and steers until the main root dies; the camera
-// rises and the tree grows; behind a screen transition the scenario prepares the next run, whose
-// plant control the script waits for again. The test follows the phases frame by frame, reads
-// the state dump written at the end, then clears the run away and checks nothing of it is left.
+// waits for the level start's plant button, taps it, holds and steers until the main root dies;
+// the camera rises, the tree grows, the level end records the run and the payout waits for its
+// OK, which the script presses; the payout pays, saves and prepares the next level behind a
+// screen transition. The test follows the phases frame by frame, reads the state dump written at
+// the end, then clears the prepared level away and checks nothing of a run is left.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -20,16 +21,17 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Storage.hpp"
-#include "engine/storage/TextResources.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/LevelSpawner.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
-#include "game/run/PlantControl.hpp"
+#include "game/run/LevelStart.hpp"
+#include "game/run/ObjectiveUI.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/run/Tree.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/scene/RunScenarioScene.hpp"
 #include "game/ui/TutorialHand.hpp"
 #include "platform/sdl/Display.hpp"
@@ -40,12 +42,15 @@ namespace {
 
 // The run's phase as the player sees it.
 std::string Phase(const PlayerManager& p, const GameObject& plant) {
+    if (const ObjectiveUI* payout = GM::Find<ObjectiveUI>();
+        payout && payout->gameObject()->activeInHierarchy())
+        return "payout";
     const RootController* root = p.currentRoot.get();
     if (p.treeObject)
         return p.treeRoutine.Running() ? "tree before its routine ended" : "tree grown";
     if (p.currentState == PlayerControlState::ROOT) return root ? "steering" : "ROOT without root";
     if (root) return root->dead ? "camera rising" : "root alive without control";
-    // The seedling's one frame counts as prepared: the plant control is up.
+    // The seedling's one frame counts as prepared: the plant button is up.
     return p.seedRoutine.Running() && !plant.activeSelf() ? "throwing" : "prepared";
 }
 
@@ -54,7 +59,12 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     Random::InitState(7);
     ResetLogCounts();
     ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
-    TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
+    // The level start and the payout save: into a folder of the test's own.
+    const std::filesystem::path saves =
+        std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario-saves";
+    std::filesystem::remove_all(saves);
+    std::filesystem::create_directories(saves);
+    SaveManager::SetDataFolder(saves.string());
     Scene scene;
     std::string error;
     auto display = platform::Display::OpenHeadless(540, 960, &error);
@@ -66,9 +76,12 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     RunScenario run = BuildRunScenario(ctx, "oak", error);
     ASSERT_TRUE(run.gm) << error;
     PlayerManager& player = *run.player;
+    LevelStart* start = GM::Find<LevelStart>();
+    ASSERT_NE(start, nullptr);
+    GameObject& plant = *start->uiElements;
 
     platform::RunOptions o;
-    o.frames = 2400;
+    o.frames = 3600;
     o.drawEveryFrame = false;
     const std::string dump =
         (std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario.json").string();
@@ -78,8 +91,16 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
                          "0 tap PlantButton\n"
                          // the hold begins while the seed is in the air
                          "45 down 0.5 0.85\n"
-                         "300 move 0.25 0.85\n"
-                         "700 move 0.75 0.85\n",
+                         // steering left then right on the way down, deep enough for a score
+                         // that pays
+                         "300 move 0.4 0.95\n"
+                         "700 move 0.6 0.95\n"
+                         // the payout's OK, once the ceremony is over
+                         "800 await ObjectiveNextButton 20\n"
+                         "0 up 0.6 0.95\n"
+                         "1 tap ObjectiveNextButton\n"
+                         // and the next level's plant button
+                         "1 await PlantButton 5\n",
                          o.script, error))
         << error;
     std::vector<std::string> phases;
@@ -88,7 +109,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     int grownLevel = 0;
     bool inputOffWhileDark = false;
     o.onFrame = [&](float) {
-        std::string now = Phase(player, *run.plant->gameObject());
+        std::string now = Phase(player, plant);
         if (now == "tree grown" && !grownLevel) grownLevel = player.treeObject->level;
         if (player.transitionRoutine.Running() && !dispatcher.enabled()) inputOffWhileDark = true;
         if (phases.empty() || phases.back() != now) phases.push_back(now);
@@ -100,8 +121,9 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &error), 0) << error;
 
     EXPECT_EQ(phases, (std::vector<std::string>{"prepared", "throwing", "steering", "camera rising",
-                                                "tree grown", "prepared"}));
-    EXPECT_EQ(screens, (std::vector<std::string>{"None", "Run", "None"}));
+                                                "tree grown", "payout", "prepared"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"LevelStart", "None", "Run", "None", "LevelEnd",
+                                                 "ObjectiveUI", "LevelStart"}));
     EXPECT_TRUE(heldWhileThrowing);
     EXPECT_EQ(grownLevel, 3);
     EXPECT_TRUE(inputOffWhileDark);
@@ -123,8 +145,8 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     SCOPED_TRACE(*text);
     simdjson::dom::parser parser;
     simdjson::dom::element d = parser.parse(*text);
-    EXPECT_EQ(int64_t(d["frame"]), 2400);
-    EXPECT_EQ(std::string(d["screen"].get_string().value()), "None");
+    EXPECT_EQ(int64_t(d["frame"]), 3600);
+    EXPECT_EQ(std::string(d["screen"].get_string().value()), "LevelStart");
     EXPECT_EQ(std::string(d["player"]["currentState"].get_string().value()), "NONE");
     EXPECT_EQ(std::string(d["player"]["currentTree"].get_string().value()), "oak");
     EXPECT_TRUE(d["run"]["treeLevel"].is_null());
@@ -132,12 +154,21 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_TRUE(d["run"]["lengthTotal"].is_null());
     EXPECT_EQ(double(d["run"]["score"]), 0.0);
     EXPECT_EQ(int64_t(d["player"]["coins"]), 0);
+    // Paid: the run's score went on record, the money grew and the next level is current.
+    EXPECT_GT(double(d["player"]["allTimeScore"]), 0.0);
+    EXPECT_EQ(double(d["player"]["allTimeMaxScore"]), double(d["player"]["allTimeScore"]));
+    EXPECT_GT(int64_t(d["player"]["money"]), 0) << double(d["player"]["allTimeScore"]);
+    EXPECT_EQ(int64_t(d["level"]["currentLevel"]), 1);
     for (const char* kind : {"main", "sub", "alternative", "radicelle"})
         EXPECT_EQ(int64_t(d["run"]["roots"][kind]), 0) << kind;
-    // The next run's level is built from baked slices, a recipe's worth.
-    EXPECT_GE(int64_t(d["level"]["slices"]), 5);
+    EXPECT_GE(int64_t(d["level"]["slices"]), 1);
     EXPECT_EQ(int64_t(d["log"]["errors"]), 0);
     std::filesystem::remove(dump);
+    // ... and it was saved, so a game started again has the money.
+    auto saved = SaveManager::ReadFromBinaryFile(GM::Save()->savefilePath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(int64_t(saved->money), int64_t(d["player"]["money"]));
+    EXPECT_EQ(saved->currentLevel, 1);
 
     // Clearing the prepared level away as the level end does leaves nothing of a run.
     player.DestroyRunObjects();
@@ -148,6 +179,8 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_TRUE(scene.FindObjectsOfType<LevelSlice>().empty());
     EXPECT_FALSE(run.gm->gameWorld->activeSelf());
     Time::SetFixedFrameTime(false);
+    SaveManager::SetDataFolder("");
+    std::filesystem::remove_all(saves);
 }
 
 }  // namespace

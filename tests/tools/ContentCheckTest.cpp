@@ -85,6 +85,9 @@ TEST(ContentCheck, NamesEachProblemAndFails) {
          "sprite \"seed_ok\" is not drawn"},
         {"clip", "roots/roots.json", "\"digSound\": \"dig\"", "\"digSound\": \"dug\"",
          "no sound \"dug\""},
+        {"chime", "library.json", "\"treeLevel7\"", "\"treeLevel8\"", "no sound \"treeLevel8\""},
+        {"praise", "library.json", "LEGENDARY\",\n    \"PERFECT,PRISTINE, A WORLD TREE\"",
+         "LEGENDARY\"", "successTexts"},
     };
     for (const Case& c : cases) {
         BrokenContent copy(c.tag);

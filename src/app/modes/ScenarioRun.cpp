@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/modes/Scenarios.hpp"
+#include "engine/log/Log.hpp"
 #include "game/scene/RunScenarioScene.hpp"
 
 namespace {
@@ -18,14 +19,13 @@ void Build(pk::app::AppContext& ctx) {
     std::string species = ctx.args.Value("--species");
     if (species.empty()) species = "oak";
     std::string error;
-    if (!pk::BuildRunScenario(
-             {ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir, ctx.ownContent}, species,
-             error)
+    if (!pk::BuildRunScenario({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir}, species,
+                              error)
              .gm)
-        ctx.error = "--scenario run: " + error;
+        pk::LogError("--scenario run: " + error);
 }
 
 pk::app::ScenarioRegistration reg{
-    {"run", "one run from planting to the grown tree (--species ID, default oak)", Build}};
+    {"run", "one run from planting to the payout (--species ID, default oak)", Build}};
 
 }  // namespace

@@ -15,13 +15,14 @@ namespace fs = std::filesystem;
 bool Storage::SetDataPath(std::string dir) {
     if (dir.empty()) dir = ".";
     if (dir.back() != '/') dir += '/';
-    // The folder is kept even when it cannot be made, so that nothing meant for it lands in the
-    // working folder instead; the caller says so.
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const bool ok = !ec || fs::is_directory(dir);
+    if (ec && !fs::is_directory(dir)) {
+        LogError("Cannot create the data folder " + dir + ": " + ec.message());
+        return false;
+    }
     dataPath_ = std::move(dir);
-    return ok;
+    return true;
 }
 
 std::optional<std::string> Storage::ReadFile(const std::string& path) {

@@ -35,6 +35,28 @@ void ObjectiveIcons(const DataLibrary& lib, Problems& out) {
                       std::to_string(lib.objectiveIcons.size()));
 }
 
+// The level end shows one star per threshold and needs praise for every tree level a species can
+// reach (1 to thresholds + 1) and a chime for every growth step it can play (1 to thresholds - 1).
+constexpr std::size_t kLevelEndStars = 6;
+
+void LevelEndLists(const DataLibrary& lib, Problems& out) {
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < lib.trees.size(); ++i) {
+        most = std::max(most, lib.trees[i].levels.size());
+        if (lib.trees[i].levels.size() > kLevelEndStars)
+            out.push_back("records/trees.json: trees[" + std::to_string(i) +
+                          "].levels: more thresholds than the level end's " +
+                          std::to_string(kLevelEndStars) + " stars");
+    }
+    if (lib.successTexts.size() < most + 2)
+        out.push_back("library.json: successTexts: needs entries 0 to " + std::to_string(most + 1) +
+                      " (one per tree level), has " + std::to_string(lib.successTexts.size()));
+    if (most > 0 && lib.treeLevelSFXs.size() < most)
+        out.push_back("library.json: treeLevelSFXs: needs entries 0 to " +
+                      std::to_string(most - 1) + " (one per growth step), has " +
+                      std::to_string(lib.treeLevelSFXs.size()));
+}
+
 void UniqueIds(const DataLibrary& lib, Problems& out) {
     Unique(
         lib.trees, "records/trees.json: trees", [](auto& t) { return t.id; }, out);
@@ -182,6 +204,7 @@ void ReadPendingArt(const std::string& contentDir, std::set<std::string>& pendin
 const std::vector<ContentRule>& ContentRules() {
     static const std::vector<ContentRule> rules = {
         {"objective icons", ObjectiveIcons},
+        {"level end lists", LevelEndLists},
         {"unique ids", UniqueIds},
         {"trees", Trees},
         {"roots", Roots},
@@ -245,14 +268,14 @@ std::vector<std::string> CheckContent(const std::string& contentDir,
     }
     if (notes && waiting) notes->push_back(std::to_string(waiting) + " art names wait to be drawn");
 
-    // Sound: every clip a record names must have its source in sound/ (a synthesis record or a
-    // recording; the audio loader names broken sources itself at start-up).
+    // Sound: every clip a record names must have its source in sound/ (a synthesis record, a jingle
+    // score or a recording; the audio loader names broken sources itself at start-up).
     std::filesystem::path sound = std::filesystem::path(contentDir) / "sound";
     if (std::filesystem::exists(sound)) {
         content::RefVisitor v;
         v.clip = [&](const std::string& where, ClipRef& c) {
             if (c.name.empty()) return;
-            for (const char* ext : {".json", ".wav", ".ogg"})
+            for (const char* ext : {".json", ".wav", ".ogg", ".music"})
                 if (std::filesystem::exists(sound / (c.name + ext))) return;
             out.push_back(where + ": no sound \"" + c.name + "\" in sound/");
         };

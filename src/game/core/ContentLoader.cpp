@@ -145,6 +145,10 @@ void ReadLibrary(ObjectReader& r, DataLibrary& lib) {
     }
     ReadTemplateField(r, "levelZoneTemplate", lib.levelZoneTemplate, lib);
     ReadTemplateField(r, "levelSliceTemplate", lib.levelSliceTemplate, lib);
+    r.StrList("successTexts", lib.successTexts);
+    std::vector<std::string> chimes;
+    r.StrList("treeLevelSFXs", chimes);
+    for (auto& n : chimes) lib.treeLevelSFXs.push_back(ClipRef{n, nullptr});
 }
 
 void ReadRoot(ObjectReader& r, RootTemplateData& t, DataLibrary& lib) {

@@ -28,6 +28,8 @@ void VisitRefs(DataLibrary& lib, const RefVisitor& v) {
         tmpl("library.json: levelTemplates[" + std::to_string(i) + "]", lib.levelTemplates[i]);
     tmpl("library.json: levelZoneTemplate", lib.levelZoneTemplate);
     tmpl("library.json: levelSliceTemplate", lib.levelSliceTemplate);
+    for (std::size_t i = 0; i < lib.treeLevelSFXs.size(); ++i)
+        clip("library.json: treeLevelSFXs[" + std::to_string(i) + "]", lib.treeLevelSFXs[i]);
 
     const char* roots = "roots/roots.json";
     for (std::size_t i = 0; i < lib.rootTemplates.size(); ++i) {

@@ -47,6 +47,10 @@ class DataLibrary {
     TemplateRef levelZoneTemplate;
     TemplateRef levelSliceTemplate;
     CollectibleFieldData collectibleField;
+    // The level end's praise lines by tree level (entry n: comma-separated alternatives for
+    // level n) and its chimes (entry n sounds on growth step n).
+    std::vector<std::string> successTexts;
+    std::vector<ClipRef> treeLevelSFXs;
 
     // Records the catalogue holds for the records above.
     std::deque<RootTemplateData> rootTemplates;

@@ -23,6 +23,7 @@ class TutorialHand;
 class SpriteRenderer;
 class Tree;
 struct TreeData;
+struct LevelObjective;
 
 // What the run asks of the level and of the run's screens. The scene builder connects each to
 // its owner; one left unconnected is skipped.
@@ -62,6 +63,12 @@ class PlayerManager : public PlayerRecord, public RootRun, public PlayerSaveLink
     const AnimationCurve* transitionCurve = nullptr;
     GameObject* loadingAnim = nullptr;
     RoutineHandle transitionRoutine;
+
+    // How far the player has come towards an objective (a building's mission), from the
+    // all-time records, the latest run's counters and the world map; 0 for no objective.
+    float GetObjectiveCurrentValue(const LevelObjective* objective) const;
+    // That progress over the target, at most 1; 0 for no objective.
+    float GetObjectiveCompletion(const LevelObjective* objective) const;
 
     // --- the run's life (PlayerManager_Run.cpp) ---
     RunHooks hooks;

@@ -29,6 +29,7 @@
 #include "game/run/PlayerManager.hpp"
 #include "game/run/RunBuilder.hpp"
 #include "game/run/RunObjects.hpp"
+#include "game/run/RunScreens.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scene/Backdrop.hpp"
 #include "game/scene/GameUI.hpp"
@@ -77,15 +78,11 @@ std::shared_ptr<DataLibrary> LoadCatalogue(const GameSceneContext& ctx) {
     resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
     resolver.clip = [](const std::string& n) { return Audio::Clip(n); };
     resolver.tmpl = [](const std::string& n) { return TemplateRegistry::Find(n); };
-    // The game runs on without them. Its own content is proven by the content checker in the
-    // tests (what is unresolved there is art still to be drawn and objects still to be built), so
-    // only a content folder of someone else's is reported.
+    // The content checker names each of these; the game runs on without them.
     std::vector<std::string> missing = ResolveAssets(*lib, resolver);
-    if (!missing.empty() && !ctx.ownContent)
-        LogWarning(std::to_string(missing.size()) + " names in " + ctx.contentDir +
-                   " are not drawn, recorded or built, first: " + missing.front() +
-                   " (build/tools/content-check/pelkira-content-check " + ctx.contentDir +
-                   " lists the art and sounds)");
+    if (!missing.empty())
+        LogWarning(std::to_string(missing.size()) + " asset names unresolved (run " +
+                   "pelkira-content-check for the list), first: " + missing.front());
     return lib;
 }
 
@@ -198,6 +195,7 @@ GM* BuildGameScene(const GameSceneContext& ctx) {
     BuildRunObjects(*player, *avatarObj, *uiObj, *lib);
     follow->customCamTarget = avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
     BuildBackdrop(scene, *cam, *rig);
+    BuildRunScreens(*gm, *uiObj);
     return gm;
 }
 

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/log/Log.hpp"
-#include "engine/math/Random.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/core/AudioManager.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
-#include "game/level/LevelRecipe.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/ObstacleManager.hpp"
 #include "game/root/PlayerController.hpp"
-#include "game/root/RootController.hpp"
 #include "game/root/SteeringInputBuilder.hpp"
-#include "game/run/PlantControl.hpp"
+#include "game/run/LevelStart.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/scene/Backdrop.hpp"
 #include "game/scene/GameScene.hpp"
@@ -27,38 +22,9 @@
 namespace pk {
 
 namespace {
+// Slices of a development level, from the baked ones in name order.
+constexpr std::size_t kScenarioSlices = 4;
 constexpr float kPlainDepth = 30.f;
-// How long the grown tree stands before the scenario starts over, and the covered pause.
-constexpr float kTreeShowSeconds = 2.f;
-constexpr float kReplayPause = 0.5f;
-
-// Stands in for the level end until it exists: a while after the tree has grown, a screen
-// transition clears the run away and prepares the next one, plant control and all.
-class ScenarioReplay : public Component {
-  public:
-    PlayerManager* player = nullptr;
-    LevelSpawner* spawner = nullptr;
-    PlantControl* plant = nullptr;
-    RoutineHandle routine;
-
-    void TreeGrown() { StartRoutine(routine, Replay()); }
-
-  private:
-    Routine Replay() {
-        co_await Seconds(kTreeShowSeconds);
-        player->Transition(
-            [this] {
-                player->DestroyRunObjects();
-                spawner->DestroyRunObjects();
-                if (RootController* root = player->currentRoot.get()) Destroy(root->gameObject());
-                player->currentRoot = nullptr;
-                if (AudioManager* music = GM::Music()) music->TransitionToWorld();
-                player->NewSeedling();
-                plant->gameObject()->SetActive(true);
-            },
-            nullptr, kReplayPause);
-    }
-};
 }  // namespace
 
 void BuildPlainLevel(LevelSpawner& spawner, float depth) {
@@ -103,43 +69,28 @@ RunScenario BuildRunScenario(const GameSceneContext& ctx, const std::string& spe
     steering.controlLineColor = gm->white.WithAlpha(0.6f);
     player->controller = BuildSteeringInput(ctx.scene, screen, steering).controller;
 
-    // The level: each seedling draws a recipe with the random source (so --seed chooses it) and
-    // builds its baked slices one per frame; without recipes or slices, plain soil.
+    // The level is built on the play field by the spawner, from the baked slices when there are
+    // any, else as plain soil.
     LevelManager* level = GM::Find<LevelManager>();
-    if (!level) {
-        error = "the game scene has no level";
-        return out;
-    }
-    const DataLibrary* lib = gm->library;
-    LevelSpawner* spawner = BuildLevelSpawner(ctx.scene, *level, *lib);
-    if (GameObject* field = gm->gameWorld.get()) spawner->gameObject()->SetParent(field, false);
-    spawner->onError = [](const std::string& message) { LogError("level: " + message); };
-    player->hooks.generateLevel = [spawner, lib] {
-        std::vector<std::string> slices;
-        std::string why;
-        const auto& recipes = lib->levelDefinitions;
-        if (!recipes.empty()) {
-            const auto& recipe = recipes[static_cast<std::size_t>(
-                Random::Range(0, static_cast<int>(recipes.size())))];
-            if (!ExpandLevelRecipe(recipe, LevelSpawner::SliceNames(), slices, why))
-                LogError("level: " + why);
-        }
-        if (slices.empty())
+    GameObject* field = gm->gameWorld.get();
+    auto* spawner = ctx.scene.CreateObject("LevelSpawner", field)->AddComponent<LevelSpawner>();
+    if (level) level->spawner = spawner;
+    player->hooks.generateLevel = [spawner] {
+        std::vector<std::string> names = LevelSpawner::SliceNames();
+        std::sort(names.begin(), names.end());
+        if (names.size() > kScenarioSlices) names.resize(kScenarioSlices);
+        if (names.empty())
             BuildPlainLevel(*spawner, kPlainDepth);
         else
-            spawner->Generate(slices);
+            spawner->Generate(names);
     };
 
+    // As the world map's play button does: the level is prepared and the level start opens.
     player->NewSeedling();
+    if (LevelStart* start = GM::Find<LevelStart>()) start->Show();
     out.gm = gm;
     out.player = player;
     out.spawner = spawner;
-    out.plant = BuildPlantControl(*screen);
-    auto* replay = ctx.scene.CreateObject("ScenarioReplay")->AddComponent<ScenarioReplay>();
-    replay->player = player;
-    replay->spawner = spawner;
-    replay->plant = out.plant;
-    player->hooks.levelEndInit = [replay](Tree*) { replay->TreeGrown(); };
     return out;
 }
 

@@ -9,18 +9,16 @@ namespace pk {
 class GM;
 class LevelSpawner;
 class PlayerManager;
-class PlantControl;
 
 // One run of a species in the game scene, from a development entry until the world map leads
 // there: the steering input, the level spawner on the play field, the seedling prepared (the
-// level built) and the level start's plant control shown. Planting, growing the root until it
-// dies and the tree's growth then follow as in the game. Standing in for the level end, the
-// scenario starts over two seconds after the tree has grown, behind a screen transition.
+// level built) and the level start panel open, with its plant button. Planting, growing the root
+// until it dies, the tree's growth, the level end and the payout then follow as in the game; the
+// payout prepares the next level (the world map is not there yet to lead back to it).
 struct RunScenario {
     GM* gm = nullptr;
     PlayerManager* player = nullptr;
     LevelSpawner* spawner = nullptr;
-    PlantControl* plant = nullptr;
 };
 
 // None in `gm` when the content failed to load or there is no such species (said in `error`).

@@ -1,0 +1,99 @@
+// pelkira --dev --run-screens levelstart | hud | levelend | payout
+// The game scene with one of the run's screens opened on a made-up run (an oak, a score of
+// 4321, every money skill), to look at its layout in portrait and landscape:
+//   pelkira --headless --dev --run-screens payout --frames 900 --screenshot p.png
+//   pelkira --headless --dev --run-screens payout --size 960x540 --frames 900 --screenshot l.png
+// The payout waits for its OK button, which an input script can tap (ObjectiveNextButton).
+
+#include <string>
+
+#include "app/AppMode.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Time.hpp"
+#include "engine/scene/Transform.hpp"
+#include "game/core/DataLibrary.hpp"
+#include "game/core/GM.hpp"
+#include "game/root/RootController.hpp"
+#include "game/run/GameplayUI.hpp"
+#include "game/run/LevelEnd.hpp"
+#include "game/run/LevelStart.hpp"
+#include "game/run/ObjectiveUI.hpp"
+#include "game/run/PlayerManager.hpp"
+#include "game/run/Tree.hpp"
+#include "game/scene/GameScene.hpp"
+#include "game/ui/SpriteAnimator.hpp"
+
+namespace {
+
+using namespace pk;
+
+struct Director : Component {
+    std::string which;
+
+    void Start() override {
+        PlayerManager* player = GM::Find<PlayerManager>();
+        const DataLibrary* lib = GM::Library();
+        if (!player || !lib || lib->trees.empty()) return;
+        player->currentTree = &lib->trees.front();
+        // A spent main root of 80 units with 321 points: a score of 4321.
+        GameObject* rootObj = scene().CreateObject("PreviewRoot", player->gameObject());
+        auto* root = rootObj->AddComponent<RootController>();
+        root->length = 80.f;
+        root->health = 1.f;
+        player->currentRoot = root;
+        player->coins = 321;
+        player->comboMultiplier = 3.5f;
+        player->currentMaxDepth = -14.2f;
+        player->wormsCollected = 19;
+        player->fossilesCollected = 2;
+        player->drillMoneyCounter = 6.7f;
+        player->money = 250;
+        for (const char* s : {"prospection", "honey", "starMoney", "drillMoney", "fossileMoney",
+                              "fungusMoney", "wormMoney"})
+            player->AddUpgrade(s);
+        if (which == "levelstart") {
+            if (LevelStart* ls = GM::Find<LevelStart>()) {
+                ls->fog->SetEnabled(true);
+                ls->fog->color = Color{0.f, 0.f, 0.f, 1.f};
+                ls->Show();
+            }
+        } else if (which == "hud") {
+            if (GameplayUI* hud = GM::Find<GameplayUI>()) hud->Init();
+        } else if (which == "levelend") {
+            GameObject* t = scene().CreateObject("PreviewTree", player->gameObject());
+            t->transform().localPosition = {0.f, 0.2f, 0.f};
+            auto* rend = t->AddComponent<SpriteRenderer>();
+            rend->sortingOrder = 121;
+            auto* anim = t->AddComponent<SpriteAnimator>();
+            auto* tree = t->AddComponent<Tree>();
+            tree->rend = anim;
+            tree->data = player->currentTree;
+            anim->SetAnimation(player->currentTree->sapling.frames);
+            if (LevelEnd* le = GM::Find<LevelEnd>()) le->Init(tree);
+        } else if (which == "payout") {
+            if (ObjectiveUI* ou = GM::Find<ObjectiveUI>()) {
+                ou->gameObject()->SetActive(true);
+                ou->Init({});
+            }
+        } else {
+            LogError("--run-screens: no screen \"" + which +
+                     "\" (known: levelstart, hud, levelend, payout)");
+        }
+    }
+};
+
+void Build(app::AppContext& ctx) {
+    if (ctx.headless) Time::SetFixedFrameTime(true);
+    GM* gm = BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir});
+    if (!gm) return;
+    auto* d = ctx.scene.CreateObject("RunScreensPreview")->AddComponent<Director>();
+    d->which = ctx.args.Value("--run-screens");
+}
+
+app::AppModeRegistration reg{app::SceneMode{
+    "--run-screens", "the game scene with one run screen open: levelstart, hud, levelend, payout",
+    Build, true}};
+
+}  // namespace
