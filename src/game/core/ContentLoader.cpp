@@ -153,44 +153,21 @@ void ReadLibrary(ObjectReader& r, DataLibrary& lib) {
 
 void ReadRoot(ObjectReader& r, RootTemplateData& t, DataLibrary& lib) {
     r.Str("name", t.name, true);
-    r.Bool("isAI", t.isAI);
-    r.Bool("isRadicelle", t.isRadicelle);
-    r.Bool("isAnimal", t.isAnimal);
-    r.Bool("isHostile", t.isHostile);
-    r.Bool("isGrub", t.isGrub);
-    r.Bool("isPivot", t.isPivot);
-    r.Vector2("turnFactor", t.turnFactor);
-    r.Float("randomness", t.randomness);
-    r.Int("maxLength", t.maxLength);
-    r.Float("wiggleFrequency", t.wiggleFrequency);
-    r.Float("wiggleStrength", t.wiggleStrength);
-    r.Float("StepLength", t.StepLength, true);
-    r.Float("autoSplitFrequency", t.autoSplitFrequency);
-    r.Float("radicelleSplitFrequency", t.radicelleSplitFrequency);
-    r.Colour("liveColor", t.liveColor);
-    r.Colour("deadColor", t.deadColor);
-    r.Float("maxHealth", t.maxHealth, true);
-    r.Float("baseSpeed", t.baseSpeed, true);
-    r.Float("maxTurnAngle", t.maxTurnAngle);
-    r.Float("deceleration", t.deceleration);
-    r.Float("minSpeed", t.minSpeed);
-    r.Float("sproutAngle", t.sproutAngle);
-    r.Bool("copyHealth", t.copyHealth);
-    r.Bool("isHorizontalConstrained", t.isHorizontalConstrained);
-    r.Vector2("horizontalConstraint", t.horizontalConstraint);
-    r.Bool("isVerticalConstrained", t.isVerticalConstrained);
-    r.Vector2("verticalConstraint", t.verticalConstraint);
-    r.Bool("cannotDrink", t.cannotDrink);
-    r.Float("waterDepletion", t.waterDepletion);
-    r.Bool("canBreakRocks", t.canBreakRocks);
-    r.Bool("seekMinerals", t.seekMinerals);
-    r.Float("mineralMultiplier", t.mineralMultiplier);
-    r.Float("poisonMultiplier", t.poisonMultiplier);
-    r.Bool("circleCollect", t.circleCollect);
-    r.Bool("doubleSprout", t.doubleSprout);
-    std::int32_t mask = -1;
-    r.Int("raycastMask", mask);
-    t.raycastMask = static_cast<std::uint32_t>(mask);
+    struct TraitReader {
+        ObjectReader& r;
+        void operator()(const char* k, bool& v, bool) { r.Bool(k, v); }
+        void operator()(const char* k, float& v, bool required) { r.Float(k, v, required); }
+        void operator()(const char* k, std::int32_t& v, bool) { r.Int(k, v); }
+        void operator()(const char* k, Vec2& v, bool) { r.Vector2(k, v); }
+        void operator()(const char* k, Color& v, bool) { r.Colour(k, v); }
+        // A layer mask, written as a signed int (-1: every layer).
+        void operator()(const char* k, std::uint32_t& v, bool) {
+            std::int32_t mask = static_cast<std::int32_t>(v);
+            r.Int(k, mask);
+            v = static_cast<std::uint32_t>(mask);
+        }
+    };
+    t.VisitFields(TraitReader{r});
     r.Float("widthMultiplier", t.widthMultiplier);
     // A curve by name (curves.json), or written in place.
     if (r.Has("widthCurve")) {

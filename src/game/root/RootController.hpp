@@ -12,60 +12,50 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Routine.hpp"
+#include "game/core/ContentRoot.hpp"
 
 namespace pk {
 
 class AudioClip;
 class LineRenderer;
-struct RootTemplateData;
 
 // One class grows every root-like body in the soil: the main root the player steers, the sub-roots
 // and hair roots (radicelles) that sprout from it, the steerable alternative sub-roots, and the
-// bodies of worms and grubs. The flags below decide which behaviours apply.
+// bodies of worms and grubs. Its authored traits (RootTraits: who drives it, and the body that
+// grows) decide which behaviours apply.
 //
 // Each processed frame a growing root advances its tip by one step, turns toward the player's
 // direction (or at random), reacts to the soil under the tip, and appends the new point to its
 // body, whose colour bands double as its health gauge. Roots grow only while the player holds.
-class RootController : public Component {
+class RootController : public Component, public RootTraits {
   public:
-    // --- authored (from the root's template) and run-time state, in the game's order ---
+    // --- authored: the RootTraits this root was made with (its own copy) ---
+    // Sounds, effects and the templates of its sprouts, from the same template.
     const AudioClip* digSound = nullptr;
-    bool isAI = true;
-    bool isRadicelle = false;
-    bool isAnimal = false;
-    bool isHostile = false;
-    bool isGrub = false;
-    bool isPivot = false;
-    // AI turn rate range in degrees per processed frame (x low, y high).
-    Vec2 turnFactor;
-    // AI chance per processed frame of reversing its turn.
-    float randomness = 0.f;
-    float currentTurn = 0.f;
-    std::int32_t maxLength = 0;
-    float wiggleFrequency = 0.f;
-    float wiggleStrength = 0.f;
+    const AudioClip* caveExitSound = nullptr;
+    const AudioClip* caveEnterSound = nullptr;
+    const Template* digFx = nullptr;
+    const Template* soilEntryFX = nullptr;
+    // What a split spawns (none: no such sprout).
+    const RootTemplateData* subrootTemplate = nullptr;
+    const RootTemplateData* alternativeRootTemplate = nullptr;
+    const RootTemplateData* radicelleTemplate = nullptr;
+
+    // --- run-time state ---
     LineRenderer* lineR = nullptr;
-    float StepLength = 1.f;
+    float currentTurn = 0.f;
     // 1 normally, 0 while the tip is in air (the root then falls).
     float turnAngleModifier = 1.f;
-    float autoSplitFrequency = 0.f;
     float autoSplit = 0.f;
-    float radicelleSplitFrequency = 0.05f;
     float radicelleSplit = 0.f;
     Vec3 tipPosition;
     bool leftHanded = false;
     float moveCounter = 0.f;
-    Color liveColor;
-    Color deadColor;
     float thirst = 0.f;
-    float maxHealth = 5.f;
     float health = 0.f;
-    float baseSpeed = 1.f;
-    float maxTurnAngle = 360.f;
     float speedBoost = 0.f;
     float speedMalus = 0.f;
     Vec2 velocity;
-    float deceleration = 0.f;
     bool dead = false;
     float lifetime = 0.f;
     float length = 0.f;
@@ -73,46 +63,22 @@ class RootController : public Component {
     float hurtCounter = 0.f;
     float hurtValue = 0.f;
     Color rootEffectColor;
-    // What a split spawns (none: no such sprout).
-    const RootTemplateData* subrootTemplate = nullptr;
-    const RootTemplateData* alternativeRootTemplate = nullptr;
-    const RootTemplateData* radicelleTemplate = nullptr;
-    const Template* digFx = nullptr;
     Ref<RootController> parent;
     std::vector<Ref<RootController>> subRoots;
     std::vector<Ref<RootController>> aliveRoots;
-    float minSpeed = 0.f;
     float soundCounter = 0.f;
-    float sproutAngle = 0.f;
     float startWidthMultipler = 1.f;
     float healthFactor = 0.f;
     float healthFactorMax = 0.f;
     std::vector<Vec3> positions;
     std::vector<Vec3> Positions;
     float drift = 0.f;
-    bool copyHealth = false;
     Vec2 oldVelocity;
     float rockDeceleration = 0.f;
     float soundMaterialModifier = 0.f;
     std::int32_t previousObstacleValue = 0;
-    const AudioClip* caveExitSound = nullptr;
-    const AudioClip* caveEnterSound = nullptr;
-    const Template* soilEntryFX = nullptr;
-    std::uint32_t raycastMask = 0;
     bool isAnimalDying = false;
-    bool isHorizontalConstrained = false;
-    Vec2 horizontalConstraint;
-    bool isVerticalConstrained = false;
-    Vec2 verticalConstraint;
-    bool cannotDrink = false;
-    float waterDepletion = 1.f;
-    bool canBreakRocks = false;
-    bool seekMinerals = false;
-    float mineralMultiplier = 1.f;
-    float poisonMultiplier = 1.f;
-    bool circleCollect = false;
     float collectedCircle = 0.f;
-    bool doubleSprout = false;
 
     // --- read-only properties ---
     float realStepLength() const { return StepLength; }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RootTraitsProbe.hpp"
 #include "engine/math/Curve.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/DataLibrary.hpp"
@@ -146,6 +147,25 @@ TEST(ContentLoad, RootWidthCurveMayBeWrittenInPlace) {
     bad.Replace("roots/roots.json", "\"widthCurve\": \"rootWidth\"", "\"widthCurve\": {\"k\": 1}");
     EXPECT_FALSE(LoadContent(bad.dir(), lib, error));
     EXPECT_NE(error.find("roots[0].widthCurve"), std::string::npos) << error;
+}
+
+// Every trait of a root record is read under its own name: a root written with a value of its
+// own in each loads with all of them.
+TEST(ContentLoad, EveryRootTraitIsRead) {
+    RootTraits probe;
+    test::FillTraits(probe);
+    ContentCopy copy;
+    copy.Replace(
+        "roots/roots.json", "\"roots\": [",
+        "\"roots\": [{\"name\": \"probe\",\n" + test::TraitsJson(probe) + "\"points\": [[0, 0]]},");
+    DataLibrary lib;
+    std::string error;
+    ASSERT_TRUE(LoadContent(copy.dir(), lib, error)) << error;
+    const RootTemplateData* loaded = lib.RootTemplate("probe");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(test::DumpTraits(*loaded), test::DumpTraits(probe));
+    EXPECT_NE(test::DumpTraits(RootTraits{}),
+              test::DumpTraits(probe));  // the probe is not the defaults
 }
 
 TEST(ContentLoad, MissingFileIsNamed) {
