@@ -33,7 +33,7 @@ struct CollectibleFieldData {
 
     // One shown collectible: droplet styles per water-like level 1 .. 4 (every list with as many
     // styles as `low`), minerals per level from 1. Poison and oil have droplets of their own
-    // (bubbling, dripping); without them they show the water's, tinted.
+    // (bubbling, dripping); without them they show the water's. All droplets are tinted.
     SpriteList low, mid, high, full;
     struct Droplets {
         SpriteList low, mid, high, full;

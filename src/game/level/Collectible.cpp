@@ -100,11 +100,6 @@ void Collectible::Init(CollectibleData* d) {
             if (list && !list->empty())
                 shown = (*list)[std::min<std::size_t>(static_cast<std::size_t>(std::max(style, 0)),
                                                       list->size() - 1)];
-            // Own droplets are drawn in their colours; the water's are light grey, to be tinted.
-            const Droplets* own = type == CollectibleType::Poison ? &poisonDroplets
-                                  : type == CollectibleType::Oil  ? &oilDroplets
-                                                                  : nullptr;
-            if (own && !own->low.empty()) color = Color::White();
             break;
         }
         case CollectibleType::Mineral:

@@ -23,7 +23,8 @@ class Collectible : public Component {
     GameObject* text = nullptr;
     TextRenderer* labelRenderer = nullptr;
     // Droplet styles for water-like levels 1 .. 4 (each list as long as `low`); poison and oil
-    // have their own, or show the water's when theirs are empty.
+    // have their own, or show the water's when theirs are empty. All are drawn light grey and
+    // tinted: water blue, poison in its colour, oil black.
     std::vector<const Sprite*> low, mid, high, full;
     struct Droplets {
         std::vector<const Sprite*> low, mid, high, full;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/log/StateDump.hpp"
 #include "engine/math/Curve.hpp"
 #include "engine/math/Noise.hpp"
 #include "engine/math/Random.hpp"
@@ -323,6 +324,34 @@ void CollectibleManager::StopAnimations() {
     for (RoutineHandle& h : animations_) h.Stop();
     animations_.clear();
 }
+
+namespace {
+
+// What a scripted run's state dump tells of the field (the run's counters are the player's).
+JsonValue FieldSection() {
+    const CollectibleManager* f = GM::Collectibles();
+    if (!f) return {};
+    JsonValue o = JsonValue::MakeObject();
+    o.Set("spawning", f->spawning);
+    o.Set("columns", f->mapSize.x);
+    o.Set("rows", f->mapSize.y);
+    o.Set("records", static_cast<std::int32_t>(f->collectibleMap.Count()));
+    std::int32_t shown = 0, collecting = 0;
+    for (const Collectible* c : f->collectibleObjects) shown += c && c->data ? 1 : 0;
+    for (const CollectibleData* d : f->allCurrentCollectibles) collecting += d->collecting ? 1 : 0;
+    o.Set("inWindow", static_cast<std::int32_t>(f->allCurrentCollectibles.size()));
+    o.Set("shown", shown);
+    o.Set("collecting", collecting);
+    JsonValue m = JsonValue::MakeArray();
+    m.Push(f->closestMineral.x);
+    m.Push(f->closestMineral.y);
+    o.Set("closestMineral", std::move(m));
+    return o;
+}
+
+StateSection fieldSection{"level.collectibles", FieldSection};
+
+}  // namespace
 
 void CollectibleManager::OnDestroy() {
     StopAnimations();

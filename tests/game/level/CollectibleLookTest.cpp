@@ -60,7 +60,7 @@ TEST_F(CollectibleLook, EachRecordShowsItsSpriteColourAndOrder) {
         {CollectibleType::Water, 0.6990f, 0, "water_3_2", gm->water, Collectible::kOrderDroplet},
         {CollectibleType::Water, 0.91f, 0, "water_4_0", gm->water, Collectible::kOrderDroplet},
         {CollectibleType::Water, 0.54f, 0, "none", gm->water, Collectible::kOrderDroplet},
-        {CollectibleType::Poison, 0.6345f, 0, "poison_2_1", white, Collectible::kOrderDroplet},
+        {CollectibleType::Poison, 0.6345f, 0, "poison_2_1", gm->poison, Collectible::kOrderDroplet},
         {CollectibleType::Oil, 0.6345f, 0, "water_2_1", gm->black, Collectible::kOrderDroplet},
         {CollectibleType::Mineral, 0.9f, 4, "mineral_3", white, Collectible::kOrderSolid},
         {CollectibleType::Mineral, 0.9f, 0, "none", white, Collectible::kOrderSolid},
