@@ -121,8 +121,12 @@ TEST_F(CollectibleLook, LabelsTellWhatCollectingPaid) {
         d.animScale = 0.5f;  // being collected
         c->UpdateFeedback();
         EXPECT_EQ(c->labelRenderer->text, k.text);
-        if (k.order) EXPECT_EQ(c->labelRenderer->sortingOrder, k.order);
-        if (*k.text) EXPECT_EQ(c->labelRenderer->color, k.color);
+        if (k.order) {
+            EXPECT_EQ(c->labelRenderer->sortingOrder, k.order);
+        }
+        if (*k.text) {
+            EXPECT_EQ(c->labelRenderer->color, k.color);
+        }
         EXPECT_NEAR(c->text->transform().localScale.x, k.k, 1e-5f);
         EXPECT_NEAR(c->text->transform().localPosition.y, 0.3f, 1e-5f);
         EXPECT_NEAR(c->sprite->transform().localScale.x, 0.5f, 1e-5f);

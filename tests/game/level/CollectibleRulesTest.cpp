@@ -100,8 +100,9 @@ TEST_F(CollectibleRules, WhoStopsAfterCollecting) {
         Place(kTip, c.type, c.value);
         field->TryCollect(*root);
         EXPECT_EQ(root->dead, c.stops);
-        if (c.type == CollectibleType::Water)
+        if (c.type == CollectibleType::Water) {
             EXPECT_FLOAT_EQ(root->lineR->widthMultiplier, c.stops ? 0.04f : 0.05f);
+        }
     }
 }
 
