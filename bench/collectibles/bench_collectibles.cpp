@@ -46,7 +46,7 @@ struct Level {
         cam->transform().localPosition = {0.f, -30.f, -10.f};
         cam->AddComponent<Camera>();
         level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-        gm->level = level;
+        gm->Provide<LevelManager>(level);
         const CollectibleFieldData& f = lib.collectibleField;
         for (int i = 0; i < kSlices; ++i) {
             GameObject* obj = scene.CreateObject("Slice", level->gameObject());
@@ -69,7 +69,7 @@ struct Level {
                     level->SetMapValue({x, y, 0.f}, Obstacle::Dirt);
         }
         field = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-        gm->collectibleManager = field;
+        gm->Provide<CollectibleManager>(field);
         field->Configure(f);
         scene.Step(0.f);
     }

@@ -38,7 +38,7 @@ TEST(CollectibleScenario, TheRootDrinksAndGathersWhatLiesInItsWay) {
     RootScenarioOptions options;
     RootScenario s = BuildDressedRootScenario(scene, PELKIRA_CONTENT_DIR, options, error, nullptr);
     ASSERT_NE(s.root, nullptr) << error;
-    CollectibleManager* field = GM::Collectibles();
+    CollectibleManager* field = GM::Find<CollectibleManager>();
     ASSERT_NE(field, nullptr);
     // The scenario's hub has no effect source of its own: give it one to hear the rules by.
     if (!GM::Sfx()) {

@@ -329,7 +329,7 @@ namespace {
 
 // What a scripted run's state dump tells of the field (the run's counters are the player's).
 JsonValue FieldSection() {
-    const CollectibleManager* f = GM::Collectibles();
+    const CollectibleManager* f = GM::Find<CollectibleManager>();
     if (!f) return {};
     JsonValue o = JsonValue::MakeObject();
     o.Set("spawning", f->spawning);
