@@ -4,6 +4,7 @@
 
 #include "engine/math/Random.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelBuilder.hpp"
@@ -11,6 +12,8 @@
 #include "game/level/LevelSlice.hpp"
 #include "game/level/Obstacle.hpp"
 #include "game/level/ObstacleManager.hpp"
+#include "game/root/RootController.hpp"
+#include "game/root/RootWorld.hpp"
 
 namespace pk {
 namespace {
@@ -233,6 +236,30 @@ TEST_F(CollisionMap, OnlySlicesNearTheCameraRunOnceARootGrows) {
     level->UpdateSliceActivation();
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(level->levelSlices[i]->gameObject()->activeSelf(), i < 3) << i;
+    // A growing main root: the slices within 5 units of the camera's height.
+    struct Run : Component, RootRun {
+        RootController* root = nullptr;
+        RootController* MainRoot() const override { return root; }
+        PlayerController* Steering() const override { return nullptr; }
+        void StopGrowth() override {}
+    };
+    Run& run = *scene.CreateObject("Run")->AddComponent<Run>();
+    GameObject* rootObj = scene.CreateObject("Root");
+    run.root = rootObj->AddComponent<RootController>();
+    run.root->health = 1.f;
+    gm->Provide<RootRun>(&run);
+    GameObject* camObj = scene.CreateObject("Camera");
+    camObj->AddComponent<Camera>();
+    camObj->transform().SetPosition({0.f, -7.f, -10.f});
+    level->UpdateSliceActivation();
+    // Slices at 0, -3, -6, -9, -12, -15: within 5 of -7 are -3, -6, -9 and -12 is 5 away.
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(level->levelSlices[i]->gameObject()->activeSelf(), i >= 1 && i <= 3) << i;
+    // A spent main root: every slice.
+    run.root->health = 0.f;
+    level->UpdateSliceActivation();
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(level->levelSlices[i]->gameObject()->activeSelf()) << i;
     // A destroyed slice is skipped.
     Destroy(level->levelSlices[4]->gameObject());
     scene.Step(0.f);

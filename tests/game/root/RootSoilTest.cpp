@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/ParticleBurst.hpp"
+#include "game/core/DataLibrary.hpp"
 #include "game/core/SFX.hpp"
 
 namespace pk::test {
@@ -209,6 +211,55 @@ TEST_F(RootSoil, CaveSoundsPlayOnceOnEntryAndOnceOnExit) {
     EXPECT_EQ(AudioMixer::Main().activeVoices(), before + 2);
     EXPECT_EQ(source->reverbZoneMix, 0.f);
     source->Stop();
+}
+
+}  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+TEST_F(RootSoil, HardSoilThrowsDustBackTintedForStoneAndMetal) {
+    DataLibrary lib;
+    lib.Color.obstacleStone = Color(0.5f, 0.5f, 0.6f);
+    gm->library = &lib;
+    const Color dirtDust(0.9f, 0.6f, 0.3f);
+    Template dust{"dust", [&](GameObject& o) {
+                      auto* p = o.AddComponent<ParticleBurst>();
+                      p->startColor = dirtDust;
+                      p->playOnAwake = false;
+                  }};
+    struct Case {
+        std::int32_t value;
+        bool dust;
+        bool stoneTint;
+    };
+    for (Case c : {Case{Obstacle::Dirt, true, false}, Case{Obstacle::Stone, true, true},
+                   Case{Obstacle::Metal, true, true}, Case{Obstacle::Water, false, false},
+                   Case{Obstacle::Normal, false, false}}) {
+        ClearSoil();
+        RootController* root = PlantMain(MainTemplate());
+        root->digFx = &dust;
+        Hold({0.f, -1.f});
+        Frames(2);
+        Paint({-2.f, -6.f}, {2.f, root->tipPosition.y - 0.001f}, c.value);
+        const std::size_t before = scene.FindObjectsOfType<ParticleBurst>().size();
+        Frames(3);
+        std::vector<ParticleBurst*> bursts = scene.FindObjectsOfType<ParticleBurst>();
+        if (!c.dust) {
+            EXPECT_EQ(bursts.size(), before) << c.value;
+        } else {
+            ASSERT_GT(bursts.size(), before) << c.value;
+            const ParticleBurst* b = bursts.back();
+            EXPECT_EQ(b->startColor, c.stoneTint ? lib.Color.obstacleStone : dirtDust) << c.value;
+            // Thrown back up the way the root came (it grows straight down).
+            EXPECT_NEAR(b->directionDegrees, 90.f, 1.f) << c.value;
+        }
+        for (ParticleBurst* b : bursts) Destroy(b->gameObject());
+        Destroy(root->gameObject());
+        Frames(1);
+    }
+    gm->library = nullptr;
 }
 
 }  // namespace
