@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/Assets.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Random.hpp"
@@ -128,6 +129,7 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
     AssetResolver resolver;
     resolver.sprite = [](const std::string& n) { return Assets::Sprite(n); };
     resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
+    resolver.clip = [](const std::string& n) { return Audio::Clip(n); };
     resolver.tmpl = [](const std::string& n) { return TemplateRegistry::Find(n); };
     ResolveAssets(content->library, resolver);
     const TreeData* tree = content->library.Tree(species);

@@ -4,6 +4,7 @@
 #include "RootFixture.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/render/LineRenderer.hpp"
+#include "game/level/CollectibleData.hpp"
 #include "game/level/EnclosedCollectibles.hpp"
 #include "game/root/EnclosurePolygon.hpp"
 
@@ -74,6 +75,23 @@ class RootEnclosure : public RootFixture {
         root->tipPosition = root->transform().TransformPoint(body.back());
         return root;
     }
+    // Steers `root` straight down for 60 frames, well below the ground line, then round to the
+    // left at 180 degrees a second for `frames` frames, calling `each(centre)` after every frame.
+    // At a steady 1.333 units a second the circle's radius is 1.333 / pi; its centre lies that
+    // far to the right of where the turning starts.
+    template <class Each>
+    void SteerRound(RootController* root, int frames, Each each) {
+        root->maxTurnAngle = 100000.f;
+        Hold({0.f, -1.f});
+        Frames(60);
+        const Vec3 centre = root->tipPosition + Vec3{1.333f / Mathf::PI, 0.f, 0.f};
+        for (int i = 0; i < frames; ++i) {
+            const float a = -90.f + 180.f * static_cast<float>(i) / 90.f;
+            Hold({std::cos(a * Mathf::Deg2Rad), std::sin(a * Mathf::Deg2Rad)});
+            Frames(1);
+            each(centre);
+        }
+    }
 };
 
 TEST_F(RootEnclosure, ALoopClosesWithAPointThirtyToFourHundredNinetyNineBack) {
@@ -110,18 +128,14 @@ TEST_F(RootEnclosure, ACircleSteeredByThePlayerClosesAndPulsesTheBody) {
     t.circleCollect = true;
     t.maxHealth = 1000.f;  // a steady vigor: the circle closes on itself
     RootController* root = PlantMain(t);
-    root->maxTurnAngle = 100000.f;
     const float width = root->startWidthMultipler;
     float widest = 0.f;
     bool closed = false;
-    // One turn every two seconds: a circle about 0.3 across.
-    for (int i = 0; i < 300; ++i) {
-        const float a = -90.f + 180.f * static_cast<float>(i) / 90.f;
-        Hold({std::cos(a * Mathf::Deg2Rad), std::sin(a * Mathf::Deg2Rad)});
-        Frames(1);
+    // One turn every two seconds.
+    SteerRound(root, 300, [&](Vec3) {
         closed = closed || root->collectedCircle > 0.f;
         widest = std::max(widest, root->lineR->widthMultiplier);
-    }
+    });
     EXPECT_TRUE(closed);
     EXPECT_GT(widest, width + 0.05f);
     EXPECT_LE(widest, width + 0.1f + 1e-6f);
@@ -129,13 +143,61 @@ TEST_F(RootEnclosure, ACircleSteeredByThePlayerClosesAndPulsesTheBody) {
     // A root without the ability never closes a loop.
     t.circleCollect = false;
     RootController* plain = PlantMain(t);
-    plain->maxTurnAngle = 100000.f;
-    for (int i = 0; i < 300; ++i) {
-        const float a = -90.f + 180.f * static_cast<float>(i) / 90.f;
-        Hold({std::cos(a * Mathf::Deg2Rad), std::sin(a * Mathf::Deg2Rad)});
-        Frames(1);
-        EXPECT_EQ(plain->collectedCircle, 0.f);
+    SteerRound(plain, 300, [&](Vec3) { EXPECT_EQ(plain->collectedCircle, 0.f); });
+}
+
+// The loop hands its polygon to the collectible field: what lies inside is collected at once,
+// what lies outside stays, and fungus is never gathered by a loop.
+TEST_F(RootEnclosure, ALoopCollectsWhatItEncloses) {
+    CollectibleManager* field = GM::Find<CollectibleManager>();
+    field->spawning = true;  // the lists below stay as laid out
+    struct Item {
+        const char* what;
+        CollectibleType type;
+        float value;
+        Vec3 at;
+        bool collected;
+    };
+    // Laid out round the centre of the circle the root is steered round (radius about 0.42).
+    const Item items[] = {
+        {"mineral at the centre", CollectibleType::Mineral, 0.9f, {0.f, 0.f, 0.f}, true},
+        {"water inside", CollectibleType::Water, 0.7f, {-0.12f, -0.15f, 0.f}, true},
+        {"fungus inside", CollectibleType::Mycelium, 0.9f, {0.13f, 0.1f, 0.f}, false},
+        {"mineral outside, right", CollectibleType::Mineral, 0.9f, {1.f, 0.f, 0.f}, false},
+        {"mineral outside, below", CollectibleType::Mineral, 0.9f, {0.f, -0.9f, 0.f}, false},
+    };
+    std::vector<CollectibleData> records;
+    for (const Item& it : items) {
+        CollectibleData d;
+        d.type = it.type;
+        d.value = it.value;
+        d.collectibleLevel = 1;
+        records.push_back(d);
     }
+
+    RootTemplateData t = MainTemplate();
+    t.circleCollect = true;
+    t.maxHealth = 1000.f;
+    RootController* root = PlantMain(t);
+    bool closed = false;
+    bool laidOut = false;
+    SteerRound(root, 200, [&](Vec3 centre) {
+        // Laid out once the turning has begun, before the loop can close.
+        if (!laidOut) {
+            laidOut = true;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                field->allCurrentCollectibles.push_back(&records[i]);
+                field->allCurrentCollectiblesPositions.push_back(centre + items[i].at);
+            }
+        }
+        closed = closed || root->collectedCircle > 0.f;
+    });
+    ASSERT_TRUE(closed);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool taken = records[i].collecting || records[i].animScale < 1.f;
+        EXPECT_EQ(taken, items[i].collected) << items[i].what;
+    }
+    EXPECT_GT(player->coins, 0);
 }
 
 }  // namespace
