@@ -16,13 +16,14 @@
 #include "engine/scene/Time.hpp"
 #include "game/core/ContentRoot.hpp"
 #include "game/core/GM.hpp"
+#include "game/level/CollectibleData.hpp"
 #include "game/level/CollectibleManager.hpp"
-#include "game/level/InsectsManager.hpp"
-#include "game/level/LevelManager.hpp"
+#include "game/level/LevelBuilder.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 #include "game/run/PlayerManager.hpp"
+#include "game/run/RunBuilder.hpp"
 
 namespace pk {
 namespace {
@@ -77,6 +78,7 @@ struct BusyRun {
     RootTemplateData subT = Kind("sub", true, false);
     RootTemplateData hairT = Kind("hair", true, true);
     CollectibleManager* field = nullptr;
+    std::vector<CollectibleData> records = std::vector<CollectibleData>(300);
     RootController* main = nullptr;
     std::vector<RootController*> sprouts;
 
@@ -86,16 +88,12 @@ struct BusyRun {
         Random::InitState(1);
         GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
         GameObject* playerObj = scene.CreateObject("Player");
-        auto* player = playerObj->AddComponent<PlayerManager>();
+        PlayerManager* player = BuildPlayerManager(*gm, *playerObj);
         auto* controller = playerObj->AddComponent<PlayerController>();
         player->controller = controller;
         player->avatar = scene.CreateObject("Avatar")->AddComponent<Spot>();
         player->aliveRootsThreshold = 1000;
-        gm->player = player;
-        gm->level = scene.CreateObject("Level")->AddComponent<LevelManager>();
-        field = scene.CreateObject("Collectibles")->AddComponent<CollectibleManager>();
-        gm->collectibleManager = field;
-        gm->insects = scene.CreateObject("Insects")->AddComponent<InsectsManager>();
+        field = BuildLevelManagers(*gm, *scene.CreateObject("Level")).collectibles;
         scene.Step(0.f);
         player->AddUpgrade("radicelle");
 
@@ -104,7 +102,9 @@ struct BusyRun {
             field->allCurrentCollectiblesPositions.push_back(
                 {-1.5f + 0.15f * static_cast<float>(i % 20),
                  -1.5f + 0.2f * static_cast<float>(i / 20), 0.f});
-            field->allCurrentCollectibles.push_back(nullptr);
+            // Too little water to drink: each loop finds them, none is taken, every frame alike.
+            records[static_cast<std::size_t>(i)].value = 0.5f;
+            field->allCurrentCollectibles.push_back(&records[static_cast<std::size_t>(i)]);
         }
 
         mainT.subroot = &subT;
