@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pk {
@@ -31,6 +32,17 @@ struct AppModeArgs {
 // What a scene mode gets to build its scene with. The runner owns the scene and then runs it in
 // the window or headless (fixed frame time, scripted input, screenshots).
 struct AppContext {
+    AppContext(Scene& scene, const AppModeArgs& args, std::string contentDir,
+               std::string generatedDir, std::string dataDir, bool headless = false,
+               bool dev = false)
+        : scene(scene),
+          args(args),
+          contentDir(std::move(contentDir)),
+          generatedDir(std::move(generatedDir)),
+          dataDir(std::move(dataDir)),
+          headless(headless),
+          dev(dev) {}
+
     Scene& scene;
     const AppModeArgs& args;
     std::string contentDir;    // the authored content/ folder
@@ -38,6 +50,10 @@ struct AppContext {
     std::string dataDir;       // the per-user data folder (saves)
     bool headless = false;
     bool dev = false;  // development environment (debug builds, or --dev)
+    // The content is the game's own (see GameSceneContext); false for another --content-dir.
+    bool ownContent = true;
+    // Set by a mode whose scene cannot be built: the game exits with this message and code 1.
+    std::string error;
 };
 
 struct SceneMode {

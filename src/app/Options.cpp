@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "app/modes/Scenarios.hpp"
+
 #include "engine/storage/Application.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -61,6 +63,8 @@ std::string UsageText() {
     for (auto& m : SceneModes())
         s += "  " + m.flag + (m.devOnly ? " (dev)" : "") + "  " + m.description + "\n";
     for (auto& m : CommandModes()) s += "  " + m.flag + "  " + m.description + "\n";
+    s += "Scenarios (--dev --scenario NAME):\n";
+    for (auto& sc : Scenarios()) s += "  " + sc.name + "  " + sc.description + "\n";
     return s;
 }
 
@@ -151,6 +155,15 @@ bool ParseOptions(const AppModeArgs& args, Options& o, std::string& error) {
         } else if (unknown.empty()) {
             unknown = f;
         }
+    }
+    // A scenario that does not exist is refused before anything starts.
+    if (args.Has("--scenario")) {
+        const std::string name = args.Value("--scenario");
+        if (name.empty() || name.rfind("--", 0) == 0)
+            return (error = "--scenario needs a name: " + ScenarioNames()), false;
+        if (!FindScenario(name))
+            return (error = "no scenario \"" + name + "\"; the scenarios are: " + ScenarioNames()),
+                   false;
     }
     // A mode may read options of its own; the game takes none but these.
     if (!unknown.empty() && !modeChosen) {

@@ -1,8 +1,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/AppMode.hpp"
 #include "app/DemoScene.hpp"
@@ -58,7 +60,8 @@ const app::SceneMode* ChosenMode(const app::AppModeArgs& args) {
 // False when the game's content failed to load (the log says which file and field).
 bool BuildDefaultScene(app::AppContext& ctx) {
 #ifdef PK_HAS_GAME_SCENE
-    return BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir}) != nullptr;
+    return BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir,
+                           ctx.ownContent}) != nullptr;
 #else
     app::BuildDemoScene(ctx);
     return true;
@@ -128,10 +131,13 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
         Input::Reset();
         app::AppContext ctx{scene,      args, o.contentDir, o.generatedDir, Storage::dataPath(),
                             o.headless, o.dev};
+        std::error_code same;
+        ctx.ownContent = std::filesystem::equivalent(o.contentDir, PELKIRA_CONTENT_DIR, same);
         if (const app::SceneMode* mode = ChosenMode(args)) {
             if (mode->devOnly && !o.dev)
                 return Fail(mode->flag + " is only available in the development build (--dev)");
             mode->build(ctx);
+            if (!ctx.error.empty()) return Fail(ctx.error);
         } else if (!BuildDefaultScene(ctx)) {
             return Fail("the game's content failed to load; the log says where");
         }

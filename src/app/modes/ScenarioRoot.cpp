@@ -3,13 +3,13 @@
 // ground line): the avatar's spot, a level built from a recipe drawn with the random source (so
 // --seed picks it) out of the baked slice files, the oak's main root planted at once. In the
 // window the player steers it with the pointer ("root-stick" adds the on-screen stick of touch
-// screens, which steers while the pointer holds); headless a script holds and sweeps the pointer
-// left then right, then curls the root into a loop, and lets go.
+// screens, which steers while the pointer holds); headless, unless an input script is given, a
+// built-in one holds and sweeps the pointer left then right, then curls the root into a loop, and
+// lets go.
 
 #include <string>
 
 #include "app/modes/Scenarios.hpp"
-#include "engine/log/Log.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/scene/RootScenarioScene.hpp"
 
@@ -18,14 +18,15 @@ namespace {
 void Build(pk::app::AppContext& ctx, bool stick) {
     pk::RootScenarioOptions options;
     options.stick = stick;
-    // The stick takes its presses through the event dispatcher, which the runner's input script
-    // feeds; the built-in script plays the pointer for the plain scenario only.
-    options.scripted = ctx.headless && !options.stick;
+    // Headless, the built-in sweep plays the pointer unless an input script does (the stick
+    // takes the sweep's presses through the event dispatcher like any other).
+    options.scripted = ctx.headless && !ctx.args.Has("--input");
     // The script's five seconds are game time: a headless run steps at the fixed frame time.
     if (ctx.headless) pk::Time::SetFixedFrameTime(true);
     std::string error;
     pk::RootScenario s = pk::BuildDressedRootScenario(ctx.scene, ctx.contentDir, options, error);
-    if (!s.root) pk::LogError("--scenario root: " + error);
+    if (!s.root)
+        ctx.error = "--scenario " + std::string(stick ? "root-stick" : "root") + ": " + error;
 }
 
 pk::app::ScenarioRegistration root{

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/modes/Scenarios.hpp"
-#include "engine/log/Log.hpp"
 #include "game/scene/RunScenarioScene.hpp"
 
 namespace {
@@ -19,10 +18,11 @@ void Build(pk::app::AppContext& ctx) {
     std::string species = ctx.args.Value("--species");
     if (species.empty()) species = "oak";
     std::string error;
-    if (!pk::BuildRunScenario({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir}, species,
-                              error)
+    if (!pk::BuildRunScenario(
+             {ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir, ctx.ownContent}, species,
+             error)
              .gm)
-        pk::LogError("--scenario run: " + error);
+        ctx.error = "--scenario run: " + error;
 }
 
 pk::app::ScenarioRegistration reg{

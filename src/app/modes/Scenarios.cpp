@@ -1,8 +1,6 @@
 // pelkira --dev --scenario NAME: the development scenarios registered in this folder.
 #include "app/modes/Scenarios.hpp"
 
-#include "engine/log/Log.hpp"
-
 namespace pk::app {
 
 std::vector<Scenario>& Scenarios() {
@@ -10,29 +8,31 @@ std::vector<Scenario>& Scenarios() {
     return all;
 }
 
-namespace {
+const Scenario* FindScenario(const std::string& name) {
+    for (const Scenario& s : Scenarios())
+        if (s.name == name) return &s;
+    return nullptr;
+}
 
-std::string Known() {
+std::string ScenarioNames() {
     std::string names;
     for (const Scenario& s : Scenarios()) names += (names.empty() ? "" : ", ") + s.name;
     return names;
 }
 
+namespace {
+
+// The command line is checked before the scene is built, so the name is known here.
 void Build(AppContext& ctx) {
     const std::string which = ctx.args.Value("--scenario");
-    for (const Scenario& s : Scenarios())
-        if (s.name == which) {
-            s.build(ctx);
-            return;
-        }
-    LogError("--scenario: no scenario \"" + which + "\" (known: " + Known() + ")");
+    if (const Scenario* s = FindScenario(which))
+        s->build(ctx);
+    else
+        ctx.error = "no scenario \"" + which + "\" (the scenarios: " + ScenarioNames() + ")";
 }
 
 AppModeRegistration reg{SceneMode{
-    "--scenario",
-    "a development scenario: 'root' (or 'root-stick') grows a steerable main root; 'run' plays "
-    "one run from planting to the grown tree",
-    Build, true}};
+    "--scenario", "NAME  a development scenario (the scenarios are listed below)", Build, true}};
 
 }  // namespace
 

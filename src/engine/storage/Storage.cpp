@@ -15,14 +15,13 @@ namespace fs = std::filesystem;
 bool Storage::SetDataPath(std::string dir) {
     if (dir.empty()) dir = ".";
     if (dir.back() != '/') dir += '/';
+    // The folder is kept even when it cannot be made, so that nothing meant for it lands in the
+    // working folder instead; the caller says so.
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec && !fs::is_directory(dir)) {
-        LogError("Cannot create the data folder " + dir + ": " + ec.message());
-        return false;
-    }
+    const bool ok = !ec || fs::is_directory(dir);
     dataPath_ = std::move(dir);
-    return true;
+    return ok;
 }
 
 std::optional<std::string> Storage::ReadFile(const std::string& path) {

@@ -11,7 +11,8 @@ namespace pk {
 class Storage {
   public:
     static const std::string& dataPath() { return dataPath_; }
-    // Sets the folder (created when missing); a trailing slash is added.
+    // Sets the folder (created when missing); a trailing slash is added. False when it could not
+    // be created; the folder is set all the same (writes to it then fail).
     static bool SetDataPath(std::string dir);
     // dataPath() + name.
     static std::string PathFor(std::string_view name) { return dataPath_ + std::string(name); }

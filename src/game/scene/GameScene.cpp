@@ -78,11 +78,15 @@ std::shared_ptr<DataLibrary> LoadCatalogue(const GameSceneContext& ctx) {
     resolver.animation = [](const std::string& n) { return Assets::Animation(n); };
     resolver.clip = [](const std::string& n) { return Audio::Clip(n); };
     resolver.tmpl = [](const std::string& n) { return TemplateRegistry::Find(n); };
-    // The content checker names each of these; the game runs on without them.
+    // The game runs on without them. Its own content is proven by the content checker in the
+    // tests (what is unresolved there is art still to be drawn and objects still to be built), so
+    // only a content folder of someone else's is reported.
     std::vector<std::string> missing = ResolveAssets(*lib, resolver);
-    if (!missing.empty())
-        LogWarning(std::to_string(missing.size()) + " asset names unresolved (run " +
-                   "pelkira-content-check for the list), first: " + missing.front());
+    if (!missing.empty() && !ctx.ownContent)
+        LogWarning(std::to_string(missing.size()) + " names in " + ctx.contentDir +
+                   " are not drawn, recorded or built, first: " + missing.front() +
+                   " (build/tools/content-check/pelkira-content-check " + ctx.contentDir +
+                   " lists the art and sounds)");
     return lib;
 }
 

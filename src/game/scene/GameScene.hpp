@@ -13,6 +13,10 @@ struct GameSceneContext {
     std::string contentDir;    // the authored content/ folder
     std::string generatedDir;  // build-time outputs (atlases)
     std::string dataDir;       // the per-user data folder (saves)
+    // The content is the game's own, which the content checker proves in the tests: the names it
+    // leaves unresolved are art still to be drawn and objects still to be built, not news for
+    // the player. False for a content folder given with --content-dir.
+    bool ownContent = true;
 };
 
 // Builds the one game scene in the context's scene: the hub with every manager, the catalogue

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "engine/log/Log.hpp"
 #include "engine/storage/Application.hpp"
@@ -42,6 +46,25 @@ const char* LevelName(LogLevel l) {
     }
 }
 
+// Whether a file can be made in the data folder; `why` says what stops it.
+bool DataFolderWritable(std::string& why) {
+    std::error_code ec;
+    const std::filesystem::path folder(Storage::dataPath());
+    if (!std::filesystem::is_directory(folder, ec)) {
+        why = std::filesystem::exists(folder, ec) ? "not a folder" : "it cannot be created";
+        return false;
+    }
+    const std::string probe = Storage::PathFor(".pelkira-write-test");
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    std::remove(probe.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool InitPlatform(const PlatformOptions& options, std::string* error) {
@@ -52,26 +75,7 @@ bool InitPlatform(const PlatformOptions& options, std::string* error) {
         if (error) *error = std::string("SDL: ") + SDL_GetError();
         return false;
     }
-    std::string dir = options.dataDir;
-    if (dir.empty()) {
-        if (char* pref = SDL_GetPrefPath("Pelkira", "Pelkira")) {
-            dir = pref;
-            SDL_free(pref);
-        } else {
-            if (error) *error = std::string("No data folder: ") + SDL_GetError();
-            return false;
-        }
-    }
-    if (!Storage::SetDataPath(dir)) {
-        if (error) *error = "Cannot use the data folder " + dir;
-        return false;
-    }
-    Preferences::Load();
-
-    if (!options.logFile.empty()) {
-        std::lock_guard lock(gLog.mutex);
-        gLog.file = std::fopen(Storage::PathFor(options.logFile).c_str(), "w");
-    }
+    // The log goes to stderr from here on, and to the file once the data folder is known.
     SetLogSink([](LogLevel level, std::string_view message) {
         std::lock_guard lock(gLog.mutex);
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
@@ -82,6 +86,31 @@ bool InitPlatform(const PlatformOptions& options, std::string* error) {
             std::fflush(gLog.file);
         }
     });
+
+    std::string dir = options.dataDir;
+    if (dir.empty()) {
+        // One folder of the game's own in the user's data folder (~/.local/share/Pelkira).
+        if (char* pref = SDL_GetPrefPath("", "Pelkira")) {
+            dir = pref;
+            SDL_free(pref);
+        } else {
+            if (error) *error = std::string("No data folder: ") + SDL_GetError();
+            return false;
+        }
+    }
+    // A folder that cannot be made or written leaves the game playable, without saving: the
+    // player is told once, here, rather than by every save that fails.
+    Storage::SetDataPath(dir);
+    std::string why;
+    if (!DataFolderWritable(why)) {
+        LogWarning("The data folder " + Storage::dataPath() + " cannot be written (" + why +
+                   "): progress will not be saved. Choose another one with --data-dir DIR.");
+    } else if (!options.logFile.empty()) {
+        std::lock_guard lock(gLog.mutex);
+        gLog.file = std::fopen(Storage::PathFor(options.logFile).c_str(), "w");
+    }
+    Preferences::Load();
+
     Application::SetUrlOpener(std::make_unique<SdlUrlOpener>());
     return true;
 }
