@@ -43,7 +43,7 @@ std::string UsageText() {
         "  --seed S             seed the random generator\n"
         "  --fixed-dt           every frame lasts 1/90 s of game time (always so headless)\n"
         "  --input FILE         scripted input, one event a line:\n"
-        "                         FRAME down|move|up X Y   (X, Y fractions from the top left)\n"
+        "                         FRAME down|move|up X Y   (X, Y: fractions of the picture)\n"
         "                         FRAME key NAME           (Escape, Space, A, Alpha1, F1 ...)\n"
         "                         FRAME tap NAME           (press and release on a control)\n"
         "                         FRAME await NAME [SECONDS]\n"

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "HeadlessFixture.hpp"
 #include "engine/assets/ImageIO.hpp"
@@ -85,6 +87,24 @@ TEST_F(Runner, ScriptedTapsAndKeysReachTheGameOnTheirFrames) {
     EXPECT_EQ(img.width, 540);
     EXPECT_EQ(img.height, 960);
     EXPECT_EQ(PixelAt(img, 270, 480), (Rgba{0, 255, 0, 255}));
+}
+
+// Script points are fractions of the picture, not of the window: on a screen with bars beside
+// the picture the same fractions press the same spot of it.
+TEST_F(Runner, ScriptPointsAreFractionsOfThePictureOnAnyScreen) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 1600}, std::pair{1080, 2400},
+                        std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        display->Resize(w, h);
+        watcher->clicks.clear();
+        const Vec2 v =
+            camera->WorldToViewportPoint(scene.Find("PlayButton")->transform().position());
+        const std::string at = std::to_string(v.x) + " " + std::to_string(1.f - v.y);
+        std::string error;
+        ASSERT_EQ(Run("1 down " + at + "\n2 up " + at + "\n", 3, &error), 0) << error;
+        EXPECT_EQ(watcher->clicks.size(), 1u) << "pressed at " << at;
+    }
+    display->Resize(540, 960);
 }
 
 TEST_F(Runner, ATapOnNoShownControlStopsTheRun) {

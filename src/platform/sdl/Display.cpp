@@ -379,4 +379,13 @@ void Display::ApplyFrameEffects(const DrawList& list) {
     }
 }
 
+Vec2 PictureFractionToScreen(float x, float y) {
+    const int w = Screen::width(), h = Screen::height();
+    const Camera* cam = Camera::main();
+    const Letterbox box = Letterbox::Fit(w, h, cam ? cam->referenceResolution() : IntSize{w, h});
+    return {static_cast<float>(box.offsetX) + x * static_cast<float>(box.width),
+            static_cast<float>(h) -
+                (static_cast<float>(box.offsetY) + y * static_cast<float>(box.height))};
+}
+
 }  // namespace pk::platform

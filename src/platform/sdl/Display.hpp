@@ -92,4 +92,9 @@ class Display {
     bool fullscreen_ = false;
 };
 
+// Screen pixels (y up from the bottom) of a point given in fractions of the picture from its top
+// left, the bars beside it excluded: what input scripts and tests mean by "0.5 0.8", the same
+// spot of the picture on a screen of any shape. Without a camera, fractions of the whole screen.
+Vec2 PictureFractionToScreen(float x, float y);
+
 }  // namespace pk::platform

@@ -52,7 +52,7 @@ void HeadlessSession::Frames(int n) {
 
 namespace {
 Vec2 FromFractions(float x, float y) {
-    return {x * Screen::width(), (1.f - y) * Screen::height()};
+    return PictureFractionToScreen(x, y);
 }
 }  // namespace
 

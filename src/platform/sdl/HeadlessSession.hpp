@@ -42,7 +42,8 @@ class HeadlessSession {
     bool drawEveryFrame = true;
     int framesRun() const { return frames_; }
 
-    // Queued for the next frame; x and y are fractions of the screen from the top left.
+    // Queued for the next frame; x and y are fractions of the picture from its top left (bars
+    // beside it excluded).
     void Down(float x, float y);
     void Move(float x, float y);
     void Up(float x, float y);

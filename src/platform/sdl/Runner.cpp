@@ -91,9 +91,7 @@ class ScriptPlayer {
         for (; next_ < script_.size(); ++next_) {
             const ScriptEvent& ev = script_[next_];
             if (base_ + ev.frame > frame) break;
-            auto at = [&](float fx, float fy) {
-                return Vec2{fx * Screen::width(), (1.f - fy) * Screen::height()};
-            };
+            auto at = [&](float fx, float fy) { return PictureFractionToScreen(fx, fy); };
             switch (ev.kind) {
                 case ScriptEvent::Kind::Down:
                     Input::PushPointer({PointerAction::Down, at(ev.x, ev.y), false});
