@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -44,13 +45,26 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A folder of its own for one test, emptied first.
-fs::path Scratch(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("pelkira_app_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A folder of its own for one test, made empty and removed at the end; named after the process
+// too, since test programs of several builds may run at once on one machine.
+struct Scratch {
+    fs::path dir;
+    explicit Scratch(const std::string& name)
+        : dir(fs::path(::testing::TempDir()) /
+              ("pelkira_app_" + name + "_" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto& e : fs::recursive_directory_iterator(dir, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    fs::path operator/(const std::string& name) const { return dir / name; }
+    std::string string() const { return dir.string(); }
+};
 
 // A number the state dump holds under `key` ("lengthTotal": 12.5), or NaN.
 double DumpNumber(const fs::path& file, const std::string& key) {
@@ -65,7 +79,7 @@ double DumpNumber(const fs::path& file, const std::string& key) {
 }
 
 TEST(Executable, RefusesWhatItCannotDoWithTheReasonAndAFailingCode) {
-    const fs::path data = Scratch("refuses");
+    const Scratch data("refuses");
     struct Case {
         std::string args;
         std::string says;
@@ -89,7 +103,7 @@ TEST(Executable, RefusesWhatItCannotDoWithTheReasonAndAFailingCode) {
 // A player's start says nothing about the game's own content; the data folder, unless given, is
 // one folder named after the game in the user's data folder.
 TEST(Executable, APlayersStartIsQuietAndKeepsItsDataInOneFolder) {
-    const fs::path home = Scratch("quiet");
+    const Scratch home("quiet");
     const Outcome o = Launch("--headless --frames 3", "XDG_DATA_HOME='" + home.string() + "'");
     EXPECT_EQ(o.code, 0) << o.output;
     EXPECT_EQ(Count(o.output, "[warning]"), 0) << o.output;
@@ -100,7 +114,7 @@ TEST(Executable, APlayersStartIsQuietAndKeepsItsDataInOneFolder) {
 
 // A data folder that cannot be made or written is reported once, and the game still runs.
 TEST(Executable, AnUnwritableDataFolderIsReportedOnceAndTheGameRuns) {
-    const fs::path dir = Scratch("unwritable");
+    const Scratch dir("unwritable");
     std::ofstream(dir / "a_file") << "not a folder";
     std::vector<fs::path> folders = {dir / "a_file" / "saves", dir / "a_file"};
     // Permissions stop everyone but the superuser.
@@ -116,13 +130,12 @@ TEST(Executable, AnUnwritableDataFolderIsReportedOnceAndTheGameRuns) {
         EXPECT_EQ(Count(o.output, "cannot be written"), 1) << o.output;
         EXPECT_NE(o.output.find("progress will not be saved"), std::string::npos) << o.output;
     }
-    if (geteuid() != 0) fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 // Headless, the root scenarios play a built-in sweep of the pointer, unless an input script is
 // given: then the script alone plays the player (here it never presses, so nothing grows).
 TEST(Executable, AnInputScriptReplacesTheBuiltInSweep) {
-    const fs::path dir = Scratch("sweep");
+    const Scratch dir("sweep");
     std::ofstream(dir / "still.txt") << "1 move 0.5 0.5\n";
     std::ofstream(dir / "hold.txt") << "1 down 0.8 0.5\n";
     struct Case {
