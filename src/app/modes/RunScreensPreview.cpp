@@ -85,11 +85,21 @@ struct Director : Component {
 };
 
 void Build(app::AppContext& ctx) {
+    const std::string which = ctx.args.Value("--run-screens");
+    if (which != "levelstart" && which != "hud" && which != "levelend" && which != "payout") {
+        ctx.error =
+            "--run-screens: no screen \"" + which + "\" (known: levelstart, hud, levelend, payout)";
+        return;
+    }
     if (ctx.headless) Time::SetFixedFrameTime(true);
-    GM* gm = BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir});
-    if (!gm) return;
+    GM* gm =
+        BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir, ctx.ownContent});
+    if (!gm) {
+        ctx.error = "--run-screens: the game's content failed to load; the log says where";
+        return;
+    }
     auto* d = ctx.scene.CreateObject("RunScreensPreview")->AddComponent<Director>();
-    d->which = ctx.args.Value("--run-screens");
+    d->which = which;
 }
 
 app::AppModeRegistration reg{app::SceneMode{
