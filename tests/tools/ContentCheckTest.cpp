@@ -86,6 +86,8 @@ TEST(ContentCheck, NamesEachProblemAndFails) {
         {"clip", "roots/roots.json", "\"digSound\": \"dig\"", "\"digSound\": \"dug\"",
          "no sound \"dug\""},
         {"chime", "library.json", "\"treeLevel7\"", "\"treeLevel8\"", "no sound \"treeLevel8\""},
+        {"field", "records/collectibles.json", "\"poolSize\": [\n      23,",
+         "\"poolSize\": [\n      24,", "collectibleField.poolSize"},
         {"praise", "library.json", "LEGENDARY\",\n    \"PERFECT,PRISTINE, A WORLD TREE\"",
          "LEGENDARY\"", "successTexts"},
     };

@@ -1,6 +1,7 @@
 #include "game/core/ContentCheck.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -177,6 +178,37 @@ void Breakables(const DataLibrary& lib, Problems& out) {
     }
 }
 
+// The field's grid must cover the level it is seeded over, and every droplet level must have
+// the styles a value can pick.
+void CollectibleField(const DataLibrary& lib, Problems& out) {
+    const CollectibleFieldData& f = lib.collectibleField;
+    const std::string at = "records/collectibles.json: collectibleField.";
+    if (f.gridSize <= 0.f) {
+        out.push_back(at + "gridSize: must be above 0");
+        return;
+    }
+    const float columns = (f.gameArea.y - f.gameArea.x) / f.gridSize;
+    if (f.gameArea.y <= f.gameArea.x || f.gameArea.w <= f.gameArea.z)
+        out.push_back(at + "gameArea: left below right and bottom below top");
+    else if (std::abs(columns - f.poolSize.x) > 0.01f)
+        out.push_back(at +
+                      "poolSize: x must be (right - left) / gridSize = " + std::to_string(columns));
+    if (f.poolSize.y < 1.f) out.push_back(at + "poolSize: y must be at least one row");
+    if (f.objectNumber < 1) out.push_back(at + "objectNumber: the pool needs objects");
+    auto styles = [](const SpriteList& l) {
+        return l.animation.empty() ? l.names.size() : std::size_t{1};
+    };
+    const std::size_t low = styles(f.low);
+    const std::pair<const char*, const SpriteList*> lists[] = {
+        {"mid", &f.mid}, {"high", &f.high}, {"full", &f.full}};
+    for (auto& [name, list] : lists)
+        if (styles(*list) < low)
+            out.push_back(at + name + ": needs as many styles as low (" + std::to_string(low) +
+                          ")");
+    if (f.minerals.names.size() < 6 && f.minerals.animation.empty())
+        out.push_back(at + "minerals: one sprite per mineral level, 1 to 6");
+}
+
 void PaletteColours(const DataLibrary& lib, Problems& out) {
     if (lib.palette.comboColors.empty())
         out.push_back("palette.json: comboColors: needs at least one colour");
@@ -212,6 +244,7 @@ const std::vector<ContentRule>& ContentRules() {
         {"levels", Levels},
         {"zones", Zones},
         {"breakables", Breakables},
+        {"collectibles", CollectibleField},
         {"palette", PaletteColours},
     };
     return rules;

@@ -154,11 +154,15 @@ void CollectibleManager::ComputeCollectibleCell(Vec2 s, float x, float y, float 
                                                 CollectibleType t, bool fill,
                                                 const AnimationCurve* depthCurve, float multiplier,
                                                 std::int32_t level) {
+    const float depth = (gameArea.w - y) / (gameArea.w - gameArea.z);
+    const float term = depthCurve ? depthCurve->Evaluate(depth) : 0.f;
+    // The noise lies in [0, 1]: a threshold step that cannot pass even at 1 skips the noise
+    // (the loose water of a player without the water skills, most of all).
+    if (!fill && multiplier >= 0.f && (1.f + term) * multiplier < 0.8f) return;
     const float u = s.x + y;
     const float v = s.y + x;
     const float raw = Noise::Perlin(u * a, v * a) / 3.f + 2.f * Noise::Perlin(u * b, v * b) / 3.f;
-    const float depth = (gameArea.w - y) / (gameArea.w - gameArea.z);
-    const float sample = (raw + (depthCurve ? depthCurve->Evaluate(depth) : 0.f)) * multiplier;
+    const float sample = (raw + term) * multiplier;
     if (sample < 0.8f && !fill) return;
     // The cell whose lower-left corner is the scanned point. The point lies on the cell's corner,
     // where float rounding could send it to the neighbouring cell and leave a hole in a pocket,
