@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/storage/TextResources.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
@@ -59,6 +60,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     Random::InitState(7);
     ResetLogCounts();
     ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+    TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     // The level start and the payout save: into a folder of the test's own.
     const std::filesystem::path saves =
         std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario-saves";
@@ -81,7 +83,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     GameObject& plant = *start->uiElements;
 
     platform::RunOptions o;
-    o.frames = 3600;
+    o.frames = 4500;
     o.drawEveryFrame = false;
     const std::string dump =
         (std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario.json").string();
@@ -96,7 +98,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
                          "300 move 0.4 0.95\n"
                          "700 move 0.6 0.95\n"
                          // the payout's OK, once the ceremony is over
-                         "800 await ObjectiveNextButton 20\n"
+                         "800 await ObjectiveNextButton 60\n"
                          "0 up 0.6 0.95\n"
                          "1 tap ObjectiveNextButton\n"
                          // and the next level's plant button
@@ -145,7 +147,7 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     SCOPED_TRACE(*text);
     simdjson::dom::parser parser;
     simdjson::dom::element d = parser.parse(*text);
-    EXPECT_EQ(int64_t(d["frame"]), 3600);
+    EXPECT_EQ(int64_t(d["frame"]), 4500);
     EXPECT_EQ(std::string(d["screen"].get_string().value()), "LevelStart");
     EXPECT_EQ(std::string(d["player"]["currentState"].get_string().value()), "NONE");
     EXPECT_EQ(std::string(d["player"]["currentTree"].get_string().value()), "oak");
@@ -161,7 +163,8 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_EQ(int64_t(d["level"]["currentLevel"]), 1);
     for (const char* kind : {"main", "sub", "alternative", "radicelle"})
         EXPECT_EQ(int64_t(d["run"]["roots"][kind]), 0) << kind;
-    EXPECT_GE(int64_t(d["level"]["slices"]), 1);
+    // The next run's level is built from baked slices, a recipe's worth.
+    EXPECT_GE(int64_t(d["level"]["slices"]), 5);
     EXPECT_EQ(int64_t(d["log"]["errors"]), 0);
     std::filesystem::remove(dump);
     // ... and it was saved, so a game started again has the money.

@@ -83,16 +83,25 @@ class Slice:
         return placed
 
     def row(self, y, names, gaps, jitter=0.04, step_gap=0.01):
-        """A wall of rock across the slice at height y, open over each (x0, x1) of gaps."""
-        x = LEFT - 0.05
-        while x < RIGHT:
-            name = self.rng.choice(names)
+        """A wall of rock across the slice at height y, from wall to wall, open exactly over each
+        (x0, x1) of gaps: the choke points."""
+        gaps = sorted(gaps)
+        x = LEFT - 0.08
+        while x < RIGHT + 0.05:
+            inside = [g for g in gaps if g[0] - 0.005 <= x < g[1]]
+            if inside:
+                x = inside[0][1] + 0.005
+                continue
+            room = min([g[0] for g in gaps if g[0] > x] + [RIGHT + 0.2]) - x
+            fits = [n for n in names if SIZE[n][0] <= room] or [n for n in SMALL_ROCKS if SIZE[n][0] <= room]
+            if not fits:
+                x += room + 0.005
+                continue
+            name = self.rng.choice(fits)
             w, h = SIZE[name]
-            cx = x + w / 2
-            blocked = any(cx + w / 2 > g0 and cx - w / 2 < g1 for g0, g1 in gaps)
-            if not blocked:
-                self.put(name, cx, y + self.rng.uniform(-jitter, jitter), check=False)
-            x += w + step_gap
+            self.put(name, x + w / 2, y + self.rng.uniform(-jitter, jitter), check=False)
+            self.boxes.append((x, y - 0.12, x + w, y + 0.12))
+            x += w + step_gap + self.rng.uniform(0.0, 0.015)
         return y
 
     def pocket(self, kind, x, y, r):
@@ -161,19 +170,25 @@ def stones(s, v, hard):
 
 
 def cave(s, v, hard, rock):
-    # A cave to fall through: two or three hollows run together in the middle, rock on its
-    # shoulders, and water waiting below for the root that drops out of it.
-    cx = s.rng.uniform(-0.45, 0.45)
-    cy = -1.3 - 0.2 * (v % 3)
-    s.put("cave_l", cx, cy, check=False)
-    s.put("cave_m", cx + s.rng.choice([-0.45, 0.45]), cy + s.rng.uniform(-0.12, 0.1), check=False)
-    if v % 2:
-        s.put("cave_s", cx + s.rng.uniform(-0.2, 0.2), cy - 0.28, check=False)
-    s.boxes.append((cx - 0.8, cy - 0.35, cx + 0.8, cy + 0.3))
-    s.put(s.rng.choice(rock), cx - 0.6, cy + 0.35)
-    s.put(s.rng.choice(rock), cx + 0.6, cy + 0.35)
-    s.pocket("Water", cx + s.rng.uniform(-0.2, 0.2), cy - 0.75, 0.22)
-    s.pocket("Gold", -cx * 1.8 if abs(cx) > 0.2 else 0.9, -0.6, 0.15)
+    # A cave to fall through: a chain of hollows run together across the middle, sloping one
+    # way, rock on its shoulders, and water waiting below for the root that drops out of it.
+    slope = s.rng.choice([-1, 1]) * s.rng.uniform(0.05, 0.15)
+    cy = -1.2 - 0.25 * (v % 3)
+    chain = ["cave_l", "cave_m", "cave_l", "cave_m"] if v % 2 else ["cave_m", "cave_l", "cave_l", "cave_s"]
+    n = 3 + (v % 2) + (1 if hard else 0)
+    x = s.rng.uniform(-1.05, -0.6)
+    for k in range(min(n, len(chain))):
+        name = chain[k]
+        w = SIZE[name][0]
+        s.put(name, x + w * 0.45, cy + slope * k + s.rng.uniform(-0.04, 0.04), check=False)
+        x += w * 0.62
+        if x > 0.95:
+            break
+    s.boxes.append((-1.2, cy - 0.45, 1.2, cy + 0.35))
+    s.put(s.rng.choice(rock), s.rng.uniform(-0.9, -0.4), cy + 0.5)
+    s.put(s.rng.choice(rock), s.rng.uniform(0.4, 0.9), cy + 0.5)
+    s.pocket("Water", s.rng.uniform(-0.5, 0.5), cy - 0.85, 0.22)
+    s.pocket("Gold", s.rng.choice([-0.85, 0.85]), -0.45, 0.15)
     s.scatter(rock + CLODS, 5 + v, -2.9, -0.1)
 
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/log/Log.hpp"
+#include "engine/math/Random.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelRecipe.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/LevelSpawner.hpp"
 #include "game/level/ObstacleManager.hpp"
@@ -22,9 +25,15 @@
 namespace pk {
 
 namespace {
-// Slices of a development level, from the baked ones in name order.
-constexpr std::size_t kScenarioSlices = 4;
 constexpr float kPlainDepth = 30.f;
+
+class OpenLevelStart : public Component {
+  protected:
+    void Start() override {
+        if (LevelStart* start = GM::Find<LevelStart>()) start->Show();
+        Destroy(gameObject());
+    }
+};
 }  // namespace
 
 void BuildPlainLevel(LevelSpawner& spawner, float depth) {
@@ -69,25 +78,37 @@ RunScenario BuildRunScenario(const GameSceneContext& ctx, const std::string& spe
     steering.controlLineColor = gm->white.WithAlpha(0.6f);
     player->controller = BuildSteeringInput(ctx.scene, screen, steering).controller;
 
-    // The level is built on the play field by the spawner, from the baked slices when there are
-    // any, else as plain soil.
+    // The level: each seedling draws a recipe with the random source (so --seed chooses it) and
+    // builds its baked slices one per frame; without recipes or slices, plain soil.
     LevelManager* level = GM::Find<LevelManager>();
-    GameObject* field = gm->gameWorld.get();
-    auto* spawner = ctx.scene.CreateObject("LevelSpawner", field)->AddComponent<LevelSpawner>();
-    if (level) level->spawner = spawner;
-    player->hooks.generateLevel = [spawner] {
-        std::vector<std::string> names = LevelSpawner::SliceNames();
-        std::sort(names.begin(), names.end());
-        if (names.size() > kScenarioSlices) names.resize(kScenarioSlices);
-        if (names.empty())
+    if (!level) {
+        error = "the game scene has no level";
+        return out;
+    }
+    const DataLibrary* lib = gm->library;
+    LevelSpawner* spawner = BuildLevelSpawner(ctx.scene, *level, *lib);
+    if (GameObject* field = gm->gameWorld.get()) spawner->gameObject()->SetParent(field, false);
+    spawner->onError = [](const std::string& message) { LogError("level: " + message); };
+    player->hooks.generateLevel = [spawner, lib] {
+        std::vector<std::string> slices;
+        std::string why;
+        const auto& recipes = lib->levelDefinitions;
+        if (!recipes.empty()) {
+            const auto& recipe = recipes[static_cast<std::size_t>(
+                Random::Range(0, static_cast<int>(recipes.size())))];
+            if (!ExpandLevelRecipe(recipe, LevelSpawner::SliceNames(), slices, why))
+                LogError("level: " + why);
+        }
+        if (slices.empty())
             BuildPlainLevel(*spawner, kPlainDepth);
         else
-            spawner->Generate(names);
+            spawner->Generate(slices);
     };
 
-    // As the world map's play button does: the level is prepared and the level start opens.
+    // As the world map's play button does: the level is prepared and the level start opens (in
+    // the first frame, once the managers have started and joined the save, which it writes).
     player->NewSeedling();
-    if (LevelStart* start = GM::Find<LevelStart>()) start->Show();
+    ctx.scene.CreateObject("OpenLevelStart")->AddComponent<OpenLevelStart>();
     out.gm = gm;
     out.player = player;
     out.spawner = spawner;
