@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/storage/TextResources.hpp"
@@ -177,9 +180,23 @@ void LevelSpawner::DestroyRunObjects() {
 
 namespace pk {
 
+void ShowLevelError(Scene& scene, const std::string& message) {
+    // In front of the main camera, riding with it, over everything of the level.
+    Camera* cam = Camera::main();
+    GameObject* o = scene.CreateObject("LevelError", cam ? cam->gameObject() : nullptr);
+    o->transform().localPosition = {0.f, 0.6f, cam ? -cam->transform().localPosition.z : 0.f};
+    auto* text = o->AddComponent<TextRenderer>();
+    text->text = message;
+    text->font = Assets::Font("default_outlined");
+    text->color = Color(1.f, 0.35f, 0.35f);
+    text->maxWidth = 2.5f;
+    text->sortingOrder = 3000;
+}
+
 LevelSpawner* BuildLevelSpawner(Scene& scene, LevelManager& level, const DataLibrary& library) {
     GameObject* obj = scene.CreateObject("LevelSpawner");
     auto* spawner = obj->AddComponent<LevelSpawner>();
+    spawner->onError = [&scene](const std::string& message) { ShowLevelError(scene, message); };
     spawner->wormTemplate = library.RootTemplate("worm");
     spawner->grubTemplate = library.RootTemplate("grub");
     spawner->badWormTemplate = library.RootTemplate("bad_worm");

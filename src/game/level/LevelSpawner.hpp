@@ -86,7 +86,10 @@ class LevelManager;
 class Scene;
 
 // The spawner of a game scene: an object at the scene origin holding the LevelSpawner, made the
-// level manager's, with the catalogue's creature bodies ("worm", "grub", "bad_worm").
+// level manager's, with the catalogue's creature bodies ("worm", "grub", "bad_worm"). A level
+// that cannot be built shows its message on screen (ShowLevelError) unless onError is replaced.
 LevelSpawner* BuildLevelSpawner(Scene& scene, LevelManager& level, const DataLibrary& library);
+// The message of a level that cannot be built, in red over the view of the main camera.
+void ShowLevelError(Scene& scene, const std::string& message);
 
 }  // namespace pk

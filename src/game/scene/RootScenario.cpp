@@ -12,7 +12,6 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "game/core/ContentLoader.hpp"
@@ -207,17 +206,8 @@ RootScenario BuildRootScenario(Scene& scene, const std::string& contentDir,
         return out;
     }
     out.recipe = recipe ? recipe->name : std::string();
-    // A level that cannot be built says why, on screen as well as in the log.
-    out.spawner->onError = [screen](const std::string& message) {
-        GameObject* o = screen->scene().CreateObject("LevelError", screen);
-        o->transform().localPosition = {0.f, 0.6f, 0.f};
-        auto* text = o->AddComponent<TextRenderer>();
-        text->text = message;
-        text->font = Assets::Font("default_outlined");
-        text->color = Color(1.f, 0.35f, 0.35f);
-        text->maxWidth = 2.5f;
-        text->sortingOrder = 500;
-    };
+    // A level that cannot be built says why, on screen as well as in the log (the spawner's
+    // own notice).
     out.spawner->Generate(out.slices);
 
     // Planted at once: the main root of the species, steered from the first hold.

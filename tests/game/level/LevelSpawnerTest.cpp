@@ -9,6 +9,7 @@
 
 #include "engine/math/Random.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
@@ -286,6 +287,14 @@ TEST_F(Spawner, BadContentBuildsNoLevelAndSaysWhichFileAndWhat) {
         for (auto& s : level->levelSlices) EXPECT_FALSE(s) << c.slice;
         EXPECT_TRUE(scene.FindObjectsOfType<LevelSlice>().empty()) << c.slice;
     }
+    // A game scene's spawner shows the message on screen.
+    LevelSpawner* shown = BuildLevelSpawner(scene, *level, library);
+    shown->Generate({"unknown"});
+    Frames(2);
+    bool onScreen = false;
+    for (TextRenderer* t : scene.FindObjectsOfType<TextRenderer>())
+        onScreen = onScreen || (!shown->error().empty() && t->text == shown->error());
+    EXPECT_TRUE(onScreen);
     // No level record to build from.
     errors.clear();
     spawner->Generate();
