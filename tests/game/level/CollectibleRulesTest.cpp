@@ -258,25 +258,55 @@ TEST_F(CollectibleRules, PoisonImmunityNeedsABoostAboveATenth) {
     }
 }
 
-TEST_F(CollectibleRules, SproutingSkillsAskTheRootsToSplit) {
-    // Splitting is the root's own business; here it is enough that the rules reach it without
-    // harm for each skill that asks (a root with no sprout template sprouts nothing).
-    for (const char* key : {"waterSprout", "mineralSplit", "fungalSprout"}) {
-        SCOPED_TRACE(key);
+TEST_F(CollectibleRules, SproutingSkillsSplitTheRoots) {
+    struct Case {
+        const char* key;
+        CollectibleType type;
+        float value;
+        std::size_t sprouts;
+    };
+    const Case cases[] = {
+        {"mineralSplit", CollectibleType::Mineral, 0.9f, 4},
+        {"mineralSplit", CollectibleType::Saphire, 0.9f, 4},
+        {"fungalSprout", CollectibleType::Mycelium, 0.9f, 4},
+        {"fungalSprout", CollectibleType::Mineral, 0.9f, 0},
+        {"", CollectibleType::Mineral, 0.9f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(static_cast<int>(c.type)));
         player->upgrades = {};
-        Skill(key, 1);
+        if (*c.key) Skill(c.key, 1);
         RootController* main = Main(kTip);
-        Place(kTip, CollectibleType::Water, 0.6f, 0);
+        subTemplate = RootTemplate(false);
+        main->subrootTemplate = &subTemplate;
+        main->velocity = {0.f, -1.f};
+        Place(kTip, c.type, c.value);
         field->TryCollect(*main);
+        EXPECT_EQ(main->subRoots.size(), c.sprouts);
         Frames(30);
-        Place(kTip, CollectibleType::Mineral, 0.9f);
-        field->TryCollect(*main);
-        Frames(30);
-        Place(kTip, CollectibleType::Mycelium, 0.9f);
-        field->TryCollect(*main);
-        Frames(30);
-        EXPECT_FALSE(main->dead);
     }
+}
+
+TEST_F(CollectibleRules, WaterSproutSplitsTheDrinkerNowAndThen) {
+    // Not forced: each drink sprouts with the sprouting chance, from the root that drank.
+    auto sproutsAfterDrinks = [&](bool skill) {
+        player->upgrades = {};
+        if (skill) Skill("waterSprout", 1);
+        RootController* main = Main(kTip);
+        subTemplate = RootTemplate(false);
+        main->subrootTemplate = &subTemplate;
+        main->velocity = {0.f, -1.f};
+        for (int i = 0; i < 10; ++i) {
+            Place(kTip, CollectibleType::Water, 0.6f, 0);
+            field->TryCollect(*main);
+            Frames(30);
+        }
+        return main->subRoots.size();
+    };
+    EXPECT_EQ(sproutsAfterDrinks(false), 0u);
+    const std::size_t n = sproutsAfterDrinks(true);
+    EXPECT_GT(n, 0u);
+    EXPECT_LT(n, 10u);
 }
 
 TEST_F(CollectibleRules, ADugRockOverWaterBecomesAMineralPaidAtTheRocksLevel) {
