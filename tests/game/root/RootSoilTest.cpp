@@ -264,3 +264,48 @@ TEST_F(RootSoil, HardSoilThrowsDustBackTintedForStoneAndMetal) {
 
 }  // namespace
 }  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+TEST_F(RootSoil, DigSoundEveryTwentiethOfAUnitPitchedByTheSoil) {
+    GameObject* sfxObj = scene.CreateObject("SFX");
+    auto* source = sfxObj->AddComponent<AudioSource>();
+    auto* sfx = sfxObj->AddComponent<SFX>();
+    sfx->source = source;
+    gm->sfx = sfx;
+    AudioClip dig("dig", 1, std::vector<float>(480, 0.1f));
+    struct Case {
+        std::int32_t value;
+        float material;
+    };
+    for (Case c :
+         {Case{Obstacle::Normal, 0.f}, Case{Obstacle::Dirt, -0.5f}, Case{Obstacle::Stone, -0.5f}}) {
+        ClearSoil();
+        Paint({-2.f, -6.f}, {2.f, 0.5f}, c.value);
+        RootController* root = PlantMain(MainTemplate());
+        root->digSound = &dig;
+        Hold({0.f, -1.f});
+        int plays = 0;
+        for (int i = 0; i < 60; ++i) {
+            const float counter = root->soundCounter;
+            Frames(1);
+            // The counter stays just ahead of the length, a twentieth of a unit at a time.
+            ASSERT_GE(root->soundCounter + 1e-4f, root->length) << c.value << " frame " << i;
+            ASSERT_LT(root->soundCounter - root->length, 0.05f + 1e-4f) << c.value;
+            if (root->soundCounter == counter) continue;
+            ++plays;
+            EXPECT_NEAR(root->soundCounter - counter, 0.05f, 1e-5f);
+            const float base = root->speedBoost + c.material + 0.5f * root->vigor();
+            EXPECT_GE(source->pitch, base + 0.5f - 1e-3f) << c.value;
+            EXPECT_LE(source->pitch, base + 1.f + 1e-3f) << c.value;
+        }
+        EXPECT_GE(plays, 3) << c.value;  // slowed in hard soil, still digging
+        Destroy(root->gameObject());
+        Frames(1);
+    }
+    source->Stop();
+}
+
+}  // namespace
+}  // namespace pk::test
