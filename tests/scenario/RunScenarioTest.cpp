@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,7 +65,8 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     // The level start and the payout save: into a folder of the test's own.
     const std::filesystem::path saves =
-        std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario-saves";
+        std::filesystem::path(::testing::TempDir()) /
+        ("pelkira-run-scenario-saves-" + std::to_string(::getpid()));
     std::filesystem::remove_all(saves);
     std::filesystem::create_directories(saves);
     SaveManager::SetDataFolder(saves.string());
@@ -85,8 +88,9 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     platform::RunOptions o;
     o.frames = 4500;
     o.drawEveryFrame = false;
-    const std::string dump =
-        (std::filesystem::path(::testing::TempDir()) / "pelkira-run-scenario.json").string();
+    const std::string dump = (std::filesystem::path(::testing::TempDir()) /
+                              ("pelkira-run-scenario-" + std::to_string(::getpid()) + ".json"))
+                                 .string();
     o.dumps.push_back({0, dump});
     ASSERT_TRUE(
         ParseInputScript("10 await PlantButton 5\n"

@@ -3,6 +3,8 @@
 // and the OK button, pressed through the real dispatcher, pays the run into the money.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +54,8 @@ struct RunScreensScenario : ::testing::TestWithParam<std::pair<int, int>> {
         Random::InitState(7);
         ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("pelkira_payout_scene_" + std::to_string(GetParam().first));
+                 ("pelkira_payout_scene_" + std::to_string(GetParam().first) + "_" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         SaveManager::SetDataFolder(folder.string());

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "RunScreensFixture.hpp"
@@ -85,10 +87,9 @@ TEST(PayoutLines, EachMoneySkillAddsItsLine) {
 class PayoutTest : public test::RunScreensFixture {
   protected:
     void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("pelkira_payout_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = std::filesystem::temp_directory_path() /
+                 ("pelkira_payout_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         SaveManager::SetDataFolder(folder.string());
