@@ -38,6 +38,7 @@
 #endif
 #if __has_include("game/scene/GameScene.hpp")
 #include "game/scene/GameScene.hpp"
+#include "game/scene/GameStart.hpp"
 #define PK_HAS_GAME_SCENE 1
 #endif
 
@@ -60,8 +61,8 @@ const app::SceneMode* ChosenMode(const app::AppModeArgs& args) {
 // False when the game's content failed to load (the log says which file and field).
 bool BuildDefaultScene(app::AppContext& ctx) {
 #ifdef PK_HAS_GAME_SCENE
-    return BuildGameScene({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir,
-                           ctx.ownContent}) != nullptr;
+    return BuildGame({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir,
+                      ctx.ownContent}) != nullptr;
 #else
     app::BuildDemoScene(ctx);
     return true;
