@@ -56,6 +56,19 @@ class BrokenContent {
         text.replace(at, from.size(), to);
         std::ofstream(dir_ / file) << text;
     }
+    // Replaces every occurrence; fails the test when there is none.
+    void ReplaceAll(const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(dir_ / file);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string text = s.str();
+        std::size_t n = 0;
+        for (auto at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to), ++n;
+        ASSERT_GT(n, 0u) << from;
+        std::ofstream(dir_ / file) << text;
+    }
     std::string dir() const { return dir_.string(); }
 
   private:
@@ -97,6 +110,33 @@ TEST(ContentCheck, NamesEachProblemAndFails) {
         CheckerRun r = RunChecker(copy.dir());
         EXPECT_EQ(r.exitCode, 1) << c.tag << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.tag << "\n" << r.output;
+    }
+}
+
+// The skills of the content are the game's skills: a record with an id the code does not know,
+// or a skill of the game that no building sells, fails the check.
+TEST(ContentCheck, SkillsAreTheGamesAndEachIsSold) {
+    {
+        BrokenContent copy("skill_unknown");
+        copy.Replace("records/upgrades.json", "\"upgrades\": [",
+                     "\"upgrades\": [{\"id\": \"wormSise\", \"displayName\": \"X\", "
+                     "\"description\": \"X\", \"sprite\": \"skill_worm_size\"},");
+        CheckerRun r = RunChecker(copy.dir());
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("upgrades[0].id: \"wormSise\" is not a skill of the game"),
+                  std::string::npos)
+            << r.output;
+    }
+    {
+        BrokenContent copy("skill_unsold");
+        copy.ReplaceAll("records/buildings.json", ",\n        \"nutStar\"", "");
+        CheckerRun r = RunChecker(copy.dir());
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("no building sells the skill \"nutStar\""), std::string::npos)
+            << r.output;
+        // Only the unsold skill is named.
+        EXPECT_EQ(r.output.find("no building sells the skill \"drill\""), std::string::npos)
+            << r.output;
     }
 }
 

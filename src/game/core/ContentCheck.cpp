@@ -11,6 +11,7 @@
 #include "engine/assets/SpriteSource.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/ContentVisit.hpp"
+#include "game/core/SkillIds.hpp"
 
 namespace pk {
 
@@ -121,6 +122,24 @@ void Buildings(const DataLibrary& lib, Problems& out) {
         }
         if (b.sprites.empty()) out.push_back(at + ".sprites: needs the building's picture");
     }
+}
+
+// Every skill record is one of the game's skills (the code reads them by these ids), and every
+// skill of the game is sold by some building, or the player could never own it.
+void Skills(const DataLibrary& lib, Problems& out) {
+    for (std::size_t i = 0; i < lib.upgrades.size(); ++i)
+        if (!IsSkillId(lib.upgrades[i].id))
+            out.push_back("records/upgrades.json: upgrades[" + std::to_string(i) + "].id: \"" +
+                          lib.upgrades[i].id +
+                          "\" is not a skill of the game (game/core/SkillIds.hpp)");
+    std::set<std::string_view> sold;
+    for (const auto& b : lib.buildings)
+        for (const UpgradeData* s : b.skills)
+            if (s) sold.insert(s->id);
+    for (std::string_view id : kSkillIds)
+        if (!sold.count(id))
+            out.push_back("records/buildings.json: no building sells the skill \"" +
+                          std::string(id) + "\"");
 }
 
 void Levels(const DataLibrary& lib, Problems& out) {
@@ -241,6 +260,7 @@ const std::vector<ContentRule>& ContentRules() {
         {"trees", Trees},
         {"roots", Roots},
         {"buildings", Buildings},
+        {"skills", Skills},
         {"levels", Levels},
         {"zones", Zones},
         {"breakables", Breakables},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ class LevelTable {
     explicit LevelTable(std::vector<Entry> entries) : entries_(std::move(entries)) {}
 
     // The level of `id`, or 0 when the table has no entry for it.
-    std::int32_t Get(const std::string& id) const {
+    std::int32_t Get(std::string_view id) const {
         const Entry* e = Find(id);
         return e ? e->second : 0;
     }
@@ -42,12 +43,12 @@ class LevelTable {
     auto end() const { return entries_.end(); }
 
   private:
-    const Entry* Find(const std::string& id) const {
+    const Entry* Find(std::string_view id) const {
         for (const Entry& e : entries_)
             if (e.first == id) return &e;
         return nullptr;
     }
-    Entry* Find(const std::string& id) {
+    Entry* Find(std::string_view id) {
         return const_cast<Entry*>(static_cast<const LevelTable*>(this)->Find(id));
     }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Component.hpp"
 #include "game/core/LevelTable.hpp"
 #include "game/core/PlayerControlState.hpp"
+#include "game/core/SkillIds.hpp"
 
 namespace pk {
 
@@ -60,9 +61,12 @@ class PlayerRecord : public Component {
     float allTimeMaxScore = 0.f;
     float allTimeScore = 0.f;
 
-    // The level of skill `id`, 0 when not owned.
-    std::int32_t GetUpgrade(const std::string& id) const { return upgrades.Get(id); }
-    bool Skill(const std::string& v) const { return GetUpgrade(v) > 0; }
+    // The level of skill `id`, 0 when not owned. The id is one of the game's (SkillIds.hpp),
+    // checked when the code is compiled; LevelOf reads an id that comes from content.
+    std::int32_t GetUpgrade(SkillId id) const { return upgrades.Get(id.name()); }
+    bool Skill(SkillId id) const { return GetUpgrade(id) > 0; }
+    std::int32_t LevelOf(std::string_view id) const { return upgrades.Get(id); }
+    // Raises a skill by one (a bought skill record's id, or a test's).
     void AddUpgrade(const std::string& id) { upgrades.Increment(id); }
     std::int32_t GetBuildingLevel(const std::string& name) const { return buildings.Get(name); }
     // Adds to the combo factor and rounds it to the hundredth, halves to the even hundredth, so

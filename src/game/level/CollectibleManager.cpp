@@ -183,7 +183,7 @@ void CollectibleManager::SeedMap(Vec2 s) {
     if (g <= 0.f) return;
 
     PlayerRecord* player = GM::Player();
-    auto level = [&](const char* key) {
+    auto level = [&](SkillId key) {
         return player ? static_cast<float>(player->GetUpgrade(key)) : 0.f;
     };
     const float waterMul = 0.3f * level("waterSpawn") + 0.05f * level("mineralWaterSpawn");

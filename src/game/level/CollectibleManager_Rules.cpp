@@ -16,10 +16,10 @@ namespace pk {
 
 namespace {
 
-float Level(const PlayerRecord* p, const char* key) {
+float Level(const PlayerRecord* p, SkillId key) {
     return p ? static_cast<float>(p->GetUpgrade(key)) : 0.f;
 }
-bool Owned(const PlayerRecord* p, const char* key) {
+bool Owned(const PlayerRecord* p, SkillId key) {
     return p && p->Skill(key);
 }
 float Combo(const PlayerRecord* p) {

@@ -94,7 +94,7 @@ Routine LevelSpawner::GenerateRoutine(std::vector<std::string> slices) {
     LevelManager* level = GM::Find<LevelManager>();
     const DataLibrary* library = GM::Library();
     PlayerRecord* player = GM::Player();
-    auto upgrade = [&](const char* id) { return player ? player->GetUpgrade(id) : 0; };
+    auto upgrade = [&](SkillId id) { return player ? player->GetUpgrade(id) : 0; };
 
     float currentY = 0.f;
     if (level) level->levelSlices.clear();

@@ -22,7 +22,7 @@ bool RootController::PlayerHolding() const {
     return input && input->Holding;
 }
 
-int RootController::GetSkill(const char* key) const {
+int RootController::GetSkill(SkillId key) const {
     PlayerRecord* player = RootServices::Player();
     return player ? player->GetUpgrade(key) : 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Routine.hpp"
 #include "game/core/ContentRoot.hpp"
+#include "game/core/SkillIds.hpp"
 
 namespace pk {
 
@@ -148,7 +149,7 @@ class RootController : public Component, public RootTraits {
     bool IsMain() const;
     RootController* MainRoot() const;
     bool PlayerHolding() const;
-    int GetSkill(const char* key) const;
+    int GetSkill(SkillId key) const;
 
     // Growth (RootController_Growth.cpp).
     void UpdateHeld(float dt);
