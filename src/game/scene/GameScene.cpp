@@ -15,6 +15,7 @@
 #include "game/core/CameraManager.hpp"
 #include "game/core/ContentLoader.hpp"
 #include "game/core/FollowPlayer.hpp"
+#include "game/core/FrameBuilder.hpp"
 #include "game/core/GM.hpp"
 #include "game/core/InputManager.hpp"
 #include "game/core/SFX.hpp"
@@ -34,16 +35,12 @@
 #include "game/scene/Backdrop.hpp"
 #include "game/scene/GameUI.hpp"
 #include "game/ui/SpriteAnimator.hpp"
+#include "game/worldmap/ZoneBuilder.hpp"
 #include "game/worldmap/ZoneManager.hpp"
 
 namespace pk {
 
 namespace {
-
-// The music loops by clip name (content/music).
-constexpr const char* kMusicWorld = "above";
-constexpr const char* kMusicGround = "underground";
-constexpr const char* kMusicShop = "shop";
 
 // The avatar stands on the ground line, so the roots' frame (its position plus the root offset)
 // is the scene's; the camera rests this far above it.
@@ -90,17 +87,6 @@ std::shared_ptr<DataLibrary> LoadCatalogue(const GameSceneContext& ctx) {
     return lib;
 }
 
-AudioSource* MusicTrack(GameObject* parent, const char* clip, float volume) {
-    GameObject* o = parent->scene().CreateObject(clip, parent);
-    auto* s = o->AddComponent<AudioSource>();
-    s->clip = Audio::Clip(clip);
-    s->loop = true;
-    s->volume = volume;
-    s->outputAudioMixerGroup = AudioMixer::Main().FindGroup("Music");
-    if (s->clip) s->Play();
-    return s;
-}
-
 }  // namespace
 
 GM* BuildGameScene(const GameSceneContext& ctx) {
@@ -108,51 +94,18 @@ GM* BuildGameScene(const GameSceneContext& ctx) {
     std::shared_ptr<DataLibrary> lib = LoadCatalogue(ctx);
     if (!lib) return nullptr;
 
-    // The hub comes first so its start-up policy runs before any other component wakes.
-    GameObject* hub = scene.CreateObject("GM");
-    GM* gm = hub->AddComponent<GM>();
-    gm->libraryOwner = lib;
-    gm->library = lib.get();
-    static_cast<Palette&>(*gm) = lib->palette;
+    // Each folder builds its own objects, in this order, which is also the order of every
+    // frame: components update in the order they were made, after the pointer events and before
+    // the follower's LateUpdate. So the hub wakes first (its start-up policy before any other
+    // component), the frame's services and the managers of the level and the run update before
+    // any root (roots are made during a run, after all of them) and so see the roots' previous
+    // step, and the camera follows the main root's tip after every root has grown this frame.
+    GM* gm = BuildHub(scene, lib);
+    GameObject* hub = gm->gameObject();
+    CameraRig camera = BuildCameraRig(scene, *gm);
+    ConnectFollowerToRun(*camera.follow);
 
-    auto* input = hub->AddComponent<InputManager>();
-    input->eventSystem = EventDispatcher::current();
-    gm->input = input;
-
-    // The camera rig: the follower moves it; the screen camera and every screen ride on it.
-    GameObject* rig = scene.CreateObject("CameraRig");
-    auto* cams = rig->AddComponent<CameraManager>();
-    auto* follow = rig->AddComponent<FollowPlayer>();
-    GameObject* camObj = scene.CreateObject("ScreenCamera", rig);
-    camObj->transform().localPosition = {0.f, 0.f, -10.f};
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->isMain = true;
-    cam->backgroundColor = lib->palette.black;
-    cams->cam = cam;
-    cams->gameCam = cam;
-    cams->paralaxCam = cam;
-    cams->pixelPerfects = {cam};
-    cams->follow = follow;
-    follow->quad = scene.CreateObject("Quad", rig);
-    // The rig moves by whole pixels; the screen camera's picture is shifted by what the snap
-    // dropped (FollowPlayer writes it into the camera's display offset).
-    follow->smoothing = true;
-    follow->fogMask = scene.CreateObject("FogMask");
-    follow->FollowSpeed = 4.f;
-    follow->FollowUndergroundSpeed = 6.f;
-    follow->lead = 0.6f;
-    follow->camBounds = {-1.35f, 1.35f, -1000.f, 6.f};
-    follow->readRun = [](FollowPlayer::Input& in) {
-        PlayerManager* p = GM::Find<PlayerManager>();
-        if (!p || p->currentState != PlayerControlState::ROOT || !p->currentRoot) return;
-        in.rootState = true;
-        in.tip = p->currentRoot->tipPosition;
-        in.direction = p->controller ? p->controller->direction : Vec2{};
-        in.rootOffsetY = p->rootOffset.y;
-    };
-    gm->cameraManager = cams;
-
-    GameObject* uiObj = scene.CreateObject("GameUI", camObj);
+    GameObject* uiObj = scene.CreateObject("GameUI", camera.screenCamera);
     uiObj->transform().localPosition = {0.f, 0.f, 10.f};
     auto* ui = uiObj->AddComponent<GameUI>();
     ui->root = uiObj;
@@ -162,25 +115,8 @@ GM* BuildGameScene(const GameSceneContext& ctx) {
     world->SetActive(false);  // shown when a run is set up
     gm->gameWorld = world;
 
-    // Sound: three loops side by side and one shared source for every effect.
-    GameObject* music = scene.CreateObject("Music", hub);
-    auto* audio = hub->AddComponent<AudioManager>();
-    audio->musicMixer = AudioMixer::Main().FindGroup("Music");
-    audio->sfxMixer = AudioMixer::Main().FindGroup("SFX");
-    audio->musicWorld = MusicTrack(music, kMusicWorld, 1.f);
-    audio->musicGround = MusicTrack(music, kMusicGround, 0.f);
-    audio->musicShop = MusicTrack(music, kMusicShop, 0.f);
-    gm->audioManager = audio;
-    GameObject* sfxObj = scene.CreateObject("SFX", hub);
-    auto* sfxSource = sfxObj->AddComponent<AudioSource>();
-    sfxSource->outputAudioMixerGroup = audio->sfxMixer;
-    auto* sfx = sfxObj->AddComponent<SFX>();
-    sfx->source = sfxSource;
-    gm->sfx = sfx;
-
-    auto* zone = hub->AddComponent<ZoneManager>();
-    for (auto& z : lib->zones) zone->zoneScriptables.push_back(&z);
-    gm->Provide<ZoneManager>(zone);
+    BuildSound(scene, *gm, *hub);
+    BuildZoneManager(*gm, *hub, *lib);
     LevelManagers levelManagers = BuildLevelManagers(*gm, *hub);
     BuildLevelSpawner(scene, *levelManagers.level, *lib);
     levelManagers.collectibles->Configure(lib->collectibleField);
@@ -197,8 +133,9 @@ GM* BuildGameScene(const GameSceneContext& ctx) {
         DressAvatar(*avatarObj, lib->trees.front());
     }
     BuildRunObjects(*player, *avatarObj, *uiObj, *lib);
-    follow->customCamTarget = avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
-    BuildBackdrop(scene, *cam, *rig);
+    camera.follow->customCamTarget =
+        avatarObj->transform().localPosition + Vec3{0.f, kCameraRest, 0.f};
+    BuildBackdrop(scene, *camera.camera, *camera.rig);
     BuildRunScreens(*gm, *uiObj);
     return gm;
 }
