@@ -233,6 +233,7 @@ TEST_F(GameScenario, RootGrowsWhileHeldAndFollowsThePointer) {
     platform::HeadlessSession play(scene);
     std::string error;
     RootScenarioOptions options;  // not scripted: the test plays the pointer
+    options.recipe = "meadow_easy";  // a level with room to steer either way
     Backdrop backdrop;
     RootScenario s =
         BuildDressedRootScenario(scene, PELKIRA_CONTENT_DIR, options, error, &backdrop);

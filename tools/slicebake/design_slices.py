@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the slice layouts of the first zones into content/level/slices/.
+"""Writes the slice layouts of the zones into content/level/slices/.
 
 The layouts are the authored content; this script is how they were laid out, kept so a designer
 can change a rule and lay them out again (the build never runs it; hand edits to a layout are
@@ -284,6 +284,9 @@ ZONES = {
     "hills": (True, ["topsoil", "toploam", "loamstones", "loammetal", "loamclay", "claystones",
                      "claymetal", "clayrocky", "clayoil", "clayrock", "rocky", "rockcave",
                      "rockpoison", "rockgate", "aquifer"]),
+    "caverns": (True, ["topsoil", "toploam", "loamstones", "loamcave", "loamclay", "claycave",
+                       "claystones", "claypoison", "clayrock", "rocky", "rockcave", "rockpoison",
+                       "rockgate", "aquifer"]),
 }
 VARIANTS = 3
 

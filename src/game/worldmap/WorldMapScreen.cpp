@@ -30,7 +30,7 @@ namespace {
 
 // Drawing orders: above the play field's overlays, below the hand hint and the transition. The
 // spots' trees take ZoneManager::kFirstTreeOrder and up.
-constexpr int kOrderSky = 410, kOrderHills = 411, kOrderMeadow = 415, kOrderPath = 420;
+constexpr int kOrderSky = 410, kOrderHills = 412, kOrderMeadow = 415, kOrderPath = 420;
 constexpr int kOrderSpot = 430, kOrderZoneName = 450, kOrderGrass = 540, kOrderArrow = 560;
 constexpr int kOrderText = 600, kOrderButton = 610, kOrderNotice = 700;
 
@@ -145,8 +145,8 @@ std::vector<Vec3> WorldMapSpotPositions(int count) {
     for (int i = 0; i < count; ++i) {
         const float x = -half + kSpotSpacing * static_cast<float>(i);
         // The path winds up and down across the meadow.
-        const float y = kPathMiddle + 0.2f * std::sin(static_cast<float>(i) * 1.15f) +
-                        0.08f * std::sin(static_cast<float>(i) * 0.37f + 1.f);
+        const float y = kPathMiddle + 0.28f * std::sin(static_cast<float>(i) * 1.15f) +
+                        0.1f * std::sin(static_cast<float>(i) * 0.37f + 1.f);
         out.push_back(QuorMath::RoundVectorToPixel({x, y, 0.f}));
     }
     return out;
@@ -169,11 +169,20 @@ ZoneUI* BuildWorldMap(GM& gm, GameObject& uiRoot, ZoneManager& zone) {
 
     GameObject* zoneMap = Child(root, "ZoneMap");
     map->zoneMap = zoneMap;
-    // The sky stands still; the hills drift slower than the meadow.
+    // The sky stands still, its clouds and the hills drift slower than the meadow.
     Strip(zoneMap, "Sky", "sky", {0.f, -2.4f, 0.f}, wide, 0.f, kOrderSky);
+    GameObject* clouds = Child(zoneMap, "Clouds");
+    for (int k = 0; k < 9; ++k) {
+        const float x = -4.f + static_cast<float>(k) * 1.05f;
+        const float y = 0.9f + 0.35f * static_cast<float>((k * 5) % 4);
+        Picture(Child(clouds, "Cloud", QuorMath::RoundVectorToPixel({x, y, 0.f})),
+                "cloud_" + std::to_string(k % 3), kOrderSky + 1);
+    }
     auto* scrollerObj = Child(root, "Scroller");
     auto* scroller = scrollerObj->AddComponent<WorldMapScroller>();
     BoxCollider(scrollerObj, {12.f, 6.f});
+    scroller->paralax.emplace_back(clouds);
+    scroller->paralaxMultiples.push_back(0.1f);
     for (int i = 0; i < 3; ++i) {
         GameObject* layer = Child(zoneMap, kHills[i]);
         Strip(layer, "Hills", kHills[i], {0.f, kHorizon - 0.04f * static_cast<float>(i), 0.f}, wide,
@@ -189,11 +198,31 @@ ZoneUI* BuildWorldMap(GM& gm, GameObject& uiRoot, ZoneManager& zone) {
     scroller->mult = 1.f;
     scroller->speed = 6.f;
     map->worldMapScroller = scroller;
-    const float meadowTop = kHorizon - 0.02f, meadowBottom = -2.6f;
-    Strip(path, "Meadow", "map_meadow", {0.f, (meadowTop + meadowBottom) / 2.f, 0.f}, wide,
-          meadowTop - meadowBottom, kOrderMeadow);
+    // The meadow is a whole number of its tiles, its corner on a whole pixel, so that no seam
+    // opens between two copies.
+    const float tile = 0.32f;
+    const float meadowTop = kHorizon - 0.02f;
+    const float meadowHeight = tile * std::ceil((meadowTop + 2.6f) / tile);
+    const float meadowWidth = 2.f * tile * std::ceil(wide / (2.f * tile));
+    const float meadowBottom = meadowTop - meadowHeight;
+    SpriteRenderer* meadow = Picture(Child(path, "Meadow"), "map_meadow", kOrderMeadow);
+    meadow->tiled = true;
+    meadow->size = {meadowWidth, meadowHeight};
+    meadow->transform().localPosition =
+        QuorMath::RoundVectorToPixel({0.f, meadowBottom + meadowHeight / 2.f, 0.f});
 
-    // The spots, the pebbles between them, and each zone's name over its first spot.
+    // Tufts of grass strewn over the meadow, the same every time.
+    for (int k = 0; k < static_cast<int>(wide * 6.f); ++k) {
+        const auto h = static_cast<std::uint32_t>(k) * 2654435761u;
+        const float x = -wide / 2.f + wide * static_cast<float>(h % 1000u) / 1000.f;
+        const float y =
+            meadowBottom + 0.1f +
+            (meadowTop - meadowBottom - 0.2f) * static_cast<float>((h >> 10) % 1000u) / 1000.f;
+        Picture(Child(path, "Tuft", QuorMath::RoundVectorToPixel({x, y, 0.f})),
+                "grass_tuft_" + std::to_string((h >> 20) % 3u), kOrderMeadow + 1);
+    }
+
+    // The spots, the pebbles between them, and each zone's name under its first spot.
     const std::vector<Vec3> at = WorldMapSpotPositions(slots);
     for (std::size_t i = 0; i + 1 < at.size(); ++i) {
         const Vec3 a = at[i], b = at[i + 1];
@@ -212,7 +241,8 @@ ZoneUI* BuildWorldMap(GM& gm, GameObject& uiRoot, ZoneManager& zone) {
     for (const ZoneDefinition* z : zone.zoneScriptables) {
         if (!z || z->levelCount <= 0 || first >= slots) continue;
         const Vec3 p = at[static_cast<std::size_t>(first)];
-        TextRenderer* name = Label(path, "ZoneName", {p.x, 0.3f, 0.f}, false, kOrderZoneName);
+        TextRenderer* name =
+            Label(path, "ZoneName", {p.x, p.y - 0.14f, 0.f}, false, kOrderZoneName);
         std::string upper = z->name;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         name->SetText(upper);
