@@ -240,5 +240,28 @@ TEST(HeadlessSessionTest, DrivesAScenePressByPressWithPictures) {
     EXPECT_EQ(PixelAt(play.Screenshot(), 10, 10), (Rgba{0, 0, 255, 255}));
 }
 
+TEST(HeadlessSessionTest, AwaitRunsFramesUntilTheControlIsShownWithInputOn) {
+    Scene scene;
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    GameObject* button = scene.CreateObject("PlayButton");
+    button->AddComponent<CircleCollider>(0.2f);
+    button->SetActive(false);
+    platform::HeadlessSession play(scene);
+    auto* stage = scene.CreateObject("Stage")->AddComponent<Staging>();
+    stage->button = button;
+    stage->dispatcher = &play.dispatcher();
+    stage->showAt = 5;
+    stage->offFrom = 1;
+    stage->offTo = 12;
+    ASSERT_TRUE(play.Await("PlayButton", 1.f));
+    EXPECT_EQ(play.framesRun(), 12);  // shown from frame 5, but input on only from frame 12
+    EXPECT_TRUE(play.Await("PlayButton"));  // already there: no frame runs
+    EXPECT_EQ(play.framesRun(), 12);
+    stage->offTo = 1000;
+    play.Frames(1);
+    EXPECT_FALSE(play.Await("PlayButton", 0.5f));
+    EXPECT_NEAR(play.framesRun(), 13 + 45, 1);  // half a second of game time
+}
+
 }  // namespace
 }  // namespace pk::testing
