@@ -86,7 +86,9 @@ RunScenario BuildRunScenario(const GameSceneContext& ctx, const std::string& spe
         return out;
     }
     const DataLibrary* lib = gm->library;
-    LevelSpawner* spawner = BuildLevelSpawner(ctx.scene, *level, *lib);
+    // The game scene's own spawner, moved onto the play field so it hides with it.
+    LevelSpawner* spawner = level->spawner.get();
+    if (!spawner) spawner = BuildLevelSpawner(ctx.scene, *level, *lib);
     if (GameObject* field = gm->gameWorld.get()) spawner->gameObject()->SetParent(field, false);
     spawner->onError = [](const std::string& message) { LogError("level: " + message); };
     player->hooks.generateLevel = [spawner, lib] {
