@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-#include "engine/audio/AudioFile.hpp"
+#include <numeric>
 
 namespace pk {
 
@@ -15,6 +14,9 @@ namespace {
 // The model's constants are tuned in samples at this rate; rendering at it keeps sets
 // faithful, and the result is resampled to the mixer's rate.
 constexpr int kSynthRate = 44100;
+// The oscillators run this many times faster than the model's rate, so that their raw edges
+// (square, saw, held noise) put little energy where it would fold back into the audible band.
+constexpr int kOversample = 8;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Rng {
@@ -32,11 +34,13 @@ class SfxVoice {
   public:
     explicit SfxVoice(const SfxParams& p) : p_(p), rng_(p.seed) { Reset(false); }
 
+    // The voice at kOversample times the model's rate; band-limited down to the mixer's rate
+    // afterwards.
     std::vector<float> Render() {
         std::vector<float> out;
-        out.reserve(kSynthRate);
+        out.reserve(std::size_t(kSynthRate) * kOversample);
         constexpr int kMaxSamples = kSynthRate * 8;  // a runaway set is cut, not looped forever
-        while (playing_ && int(out.size()) < kMaxSamples) out.push_back(Sample());
+        for (int n = 0; playing_ && n < kMaxSamples; ++n) Sample(out);
         return out;
     }
 
@@ -88,7 +92,8 @@ class SfxVoice {
         if (p_.repeatSpeed == 0.f) repLimit_ = 0;
     }
 
-    float Sample() {
+    // Appends the next model sample's kOversample sub-samples to `out`.
+    void Sample(std::vector<float>& out) {
         if (repLimit_ != 0 && ++repTime_ >= repLimit_) {
             repTime_ = 0;
             Reset(true);
@@ -115,7 +120,7 @@ class SfxVoice {
             envTime_ = 0;
             if (++envStage_ == 3) {
                 playing_ = false;
-                return 0.f;
+                return;
             }
         }
         float len = float(std::max(1, envLength_[envStage_]));
@@ -127,8 +132,7 @@ class SfxVoice {
         iphase_ = std::min(1023, std::abs(int(std::clamp(fphase_, -1e6f, 1e6f))));
         if (flthpD_ != 0.f) flthp_ = std::clamp(flthp_ * flthpD_, 0.00001f, 0.1f);
 
-        float total = 0.f;
-        for (int si = 0; si < 8; ++si) {  // 8x oversampled to tame the aliasing of raw waves
+        for (int si = 0; si < kOversample; ++si) {
             float sample = 0.f;
             if (++phase_ >= period_) {
                 phase_ %= period_;
@@ -166,10 +170,9 @@ class SfxVoice {
             phaser_[ipp_ & 1023] = sample;
             sample += phaser_[(ipp_ - iphase_ + 1024) & 1023];
             ipp_ = (ipp_ + 1) & 1023;
-            total += sample * envVol_;
+            // Unclamped: the effect is normalised afterwards, so a loud set keeps its wave shape.
+            out.push_back(sample * envVol_);
         }
-        // Unclamped: the effect is normalised afterwards, so a loud set keeps its wave shape.
-        return total / 8.f;
     }
 
     SfxParams p_;
@@ -203,9 +206,59 @@ void FadeEdges(std::vector<float>& s) {
 
 }  // namespace
 
+namespace {
+
+// Brings the oversampled voice down to `outRate` through a Blackman-windowed sinc low-pass
+// (flat to about 16 kHz, below -70 dB from 24 kHz), so nothing above the mixer's Nyquist folds
+// back as the inharmonic whistles a plain average or a linear resampler lets through. The two
+// rates meet every `up` output samples, so `up` kernels, computed once, serve every sample.
+std::vector<float> BandLimitedDecimate(const std::vector<float>& in, int inRate, int outRate) {
+    if (in.empty()) return {};
+    const int g = std::gcd(inRate, outRate);
+    const int up = outRate / g, down = inRate / g;
+    constexpr double kCutoffHz = 20000.0, kHalfWidthS = 0.00035;
+    const int half = int(std::ceil(kHalfWidthS * inRate));
+    const int taps = 2 * half + 1;
+    std::vector<float> kernels(std::size_t(up) * std::size_t(taps));
+    for (int ph = 0; ph < up; ++ph) {
+        // Output sample ph sits `frac` of an input sample after input (ph * down) / up.
+        const double frac = double((ph * down) % up) / up;
+        double sum = 0.0;
+        for (int k = -half; k <= half; ++k) {
+            const double t = (double(k) - frac) / inRate;
+            const double x = 2.0 * kCutoffHz * t;
+            const double sinc = x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+            const double w = std::fabs(t) >= kHalfWidthS
+                                 ? 0.0
+                                 : 0.42 + 0.5 * std::cos(kPi * t / kHalfWidthS) +
+                                       0.08 * std::cos(2.0 * kPi * t / kHalfWidthS);
+            kernels[std::size_t(ph * taps + k + half)] = float(sinc * w);
+            sum += sinc * w;
+        }
+        for (int k = 0; k < taps; ++k) kernels[std::size_t(ph * taps + k)] /= float(sum);
+    }
+    const std::int64_t inN = std::int64_t(in.size());
+    const std::int64_t outN = inN * up / down;
+    std::vector<float> out(std::size_t(std::max<std::int64_t>(outN, 1)));
+    for (std::int64_t n = 0; n < std::int64_t(out.size()); ++n) {
+        const int ph = int(n % up);
+        const std::int64_t base = (n / up) * down + (std::int64_t(ph) * down) / up;
+        const float* kern = &kernels[std::size_t(ph * taps)];
+        const std::int64_t lo = std::max<std::int64_t>(0, base - half);
+        const std::int64_t hi = std::min<std::int64_t>(inN - 1, base + half);
+        double acc = 0.0;
+        for (std::int64_t i = lo; i <= hi; ++i)
+            acc += double(in[std::size_t(i)]) * kern[i - base + half];
+        out[std::size_t(n)] = float(acc);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<float> RenderSfxLayer(const SfxParams& p) {
     std::vector<float> raw = SfxVoice(p).Render();
-    return Resample(raw, 1, kSynthRate, AudioClip::kSampleRate);
+    return BandLimitedDecimate(raw, kSynthRate * kOversample, AudioClip::kSampleRate);
 }
 
 float LoudestWindowRms(const std::vector<float>& mono) {
