@@ -91,6 +91,12 @@ TEST(Executable, RefusesWhatItCannotDoWithTheReasonAndAFailingCode) {
         {"--headless --dev --scenario", "--scenario needs a name: root, root-stick, run"},
         {"--headless --dev --scenario --frames 3", "--scenario needs a name"},
         {"--headless --frames 0", "--frames wants a count"},
+        {"--headless --gallery-page 99 --frames 3",
+         "--gallery-page 99: the gallery has pages 1 to "},
+        {"--headless --gallery --gallery-page 0 --frames 3",
+         "--gallery-page 0: the gallery has pages 1 to "},
+        {"--headless --gallery-page 2x --frames 3",
+         "--gallery-page 2x: the gallery has pages 1 to "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

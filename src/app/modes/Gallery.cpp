@@ -135,7 +135,9 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     return items;
 }
 
-std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int& pageCount) {
+// Fills each page down to `bottom` (page pixels) before starting the next.
+std::vector<Placed> LayoutTo(const std::vector<Item>& items, int firstPageTop, int bottom,
+                             int& pageCount) {
     std::vector<Placed> placed;
     int page = 1, x = kMargin, y = firstPageTop, rowH = 0;
     for (const Item& item : items) {
@@ -144,7 +146,7 @@ std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int
             y += rowH + kGap;
             rowH = 0;
         }
-        if (y > kMargin && y + item.h > kPageH - kMargin) {
+        if (y > kMargin && y + item.h > bottom) {
             ++page;
             x = kMargin;
             y = kMargin + 14;
@@ -155,6 +157,26 @@ std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int
         rowH = std::max(rowH, item.h);
     }
     pageCount = page;
+    return placed;
+}
+
+// As few pages as the items need, filled evenly: the lowest bottom line that still needs no
+// more pages than filling each page to its foot, so the last page is not left with one piece.
+std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int& pageCount) {
+    std::vector<Placed> placed = LayoutTo(items, firstPageTop, kPageH - kMargin, pageCount);
+    int lo = firstPageTop, hi = kPageH - kMargin;
+    for (const Item& item : items) lo = std::max(lo, kMargin + 14 + item.h);
+    while (lo < hi) {
+        int mid = (lo + hi) / 2, pages = 0;
+        LayoutTo(items, firstPageTop, mid, pages);
+        if (pages <= pageCount)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    int pages = 0;
+    std::vector<Placed> even = LayoutTo(items, firstPageTop, hi, pages);
+    if (pages <= pageCount) placed = std::move(even);
     return placed;
 }
 
@@ -250,6 +272,11 @@ void InPlace(Scene& scene, const std::string& contentDir) {
         SpriteRenderer* r = AddSprite(scene, s, x, y, size);
         r->color = tint;
         r->flipX = flip;
+        // A flip mirrors about the pivot: move it so the piece keeps the box asked for.
+        if (flip) {
+            float w = size.x > 0 ? size.x : static_cast<float>(s->width) / 100.f;
+            r->gameObject()->transform().localPosition.x += (1.f - 2.f * s->pivot.x) * w;
+        }
         return r;
     };
     auto strip = [&](const char* name, int y, int h, int order) {
@@ -388,9 +415,7 @@ void BuildGallery(app::AppContext& ctx) {
 
     const BitmapFont* font = Assets::Font("default");
     const SpriteAtlas& atlas = Assets::Atlas();
-    int page = 1;
     std::string wanted = ctx.args.Value("--gallery-page");
-    if (!wanted.empty()) std::from_chars(wanted.data(), wanted.data() + wanted.size(), page);
     if (!font || atlas.spriteNames().empty()) {
         if (font)
             AddText(scene, "No atlas: build the pk_atlas target first.", kMargin, kMargin, kLabel);
@@ -403,7 +428,15 @@ void BuildGallery(app::AppContext& ctx) {
     int pages = 1;
     std::vector<Placed> placed = Layout(items, specimenBottom, pages);
     ++pages;  // the last page puts the set together
-    page = std::clamp(page, 1, pages);
+    int page = 1;
+    if (!wanted.empty()) {
+        auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), page);
+        if (ec != std::errc() || end != wanted.data() + wanted.size() || page < 1 || page > pages) {
+            ctx.error = "--gallery-page " + wanted + ": the gallery has pages 1 to " +
+                        std::to_string(pages);
+            return;
+        }
+    }
     if (page == pages) {
         InPlace(scene, ctx.contentDir);
         AddText(scene,
