@@ -238,6 +238,36 @@ TEST_F(RenderPixels, LineBandsChangeExactlyAtTheirKeysAndWidthFollowsTheCurve) {
     EXPECT_NEAR(thickness(234), 10, 1);  // half that at the end
 }
 
+TEST_F(RenderPixels, AnOutlinedLineIsRimmedInADarkShadeOfEachBandAndShadedAcross) {
+    GameObject* o = scene.CreateObject("Root");
+    auto* line = o->AddComponent<LineRenderer>();
+    line->positions = {{-1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}};
+    line->widthMultiplier = 0.2f;
+    line->outline = 1.f;
+    line->colorGradient = Gradient::Bands({{{1.f, 0.5f, 0.f}, 0.5f}, {{0.f, 0.5f, 1.f}, 1.f}});
+    Image img = Target();
+    // The body spans target y 230..249; the outline is the one pixel above and below it.
+    struct Case {
+        int x;
+        Rgba body;
+    } cases[] = {{60, {255, 128, 0, 255}}, {200, {0, 128, 255, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        for (int y : {229, 250}) {  // the rim: darker, same hue, nothing past it
+            Rgba rim = PixelAt(img, c.x, y);
+            EXPECT_LT(int(rim.r) + rim.g + rim.b, (int(c.body.r) + c.body.g + c.body.b) / 2);
+            EXPECT_EQ(rim.r > rim.b, c.body.r > c.body.b);
+            EXPECT_GT(int(rim.r) + rim.g + rim.b, 0);
+        }
+        EXPECT_EQ(PixelAt(img, c.x, 227), (Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(PixelAt(img, c.x, 252), (Rgba{0, 0, 0, 255}));
+        // Lit on the line's left (below, for a line drawn rightwards on the y-down target),
+        // shaded on its right: the line reads as round.
+        Rgba lit = PixelAt(img, c.x, 245), shade = PixelAt(img, c.x, 232);
+        EXPECT_GT(int(lit.r) + lit.g + lit.b, int(shade.r) + shade.g + shade.b);
+    }
+}
+
 TEST_F(RenderPixels, MeshDrawsVertexColoursAndItsMaterialShader) {
     GameObject* o = scene.CreateObject("Mesh");
     auto* mesh = o->AddComponent<MeshRenderer>();

@@ -133,44 +133,65 @@ void LineRenderer::Draw(DrawContext& ctx) {
         Vec2 left, right;
         float t;
     };
-    auto emitQuad = [&](const Station& a, const Station& b) {
-        Color ca, cb;
-        if (bands) {
-            ca = cb = colorGradient.Evaluate((a.t + b.t) * 0.5f);
-        } else {
-            ca = colorGradient.Evaluate(a.t);
-            cb = colorGradient.Evaluate(b.t);
-        }
-        Vertex q[4] = {{a.right, ca, {}}, {a.left, ca, {}}, {b.left, cb, {}}, {b.right, cb, {}}};
-        Submit(ctx, nullptr, q, 4, kQuadTris, 6);
-    };
-
-    std::size_t cut = 0;
-    Station prev;
-    {
-        float t = 0.f;
-        Vec2 off = offsetAt(0, halfWidthAt(t));
-        prev = {pts[0] + off, pts[0] - off, t};
-    }
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-        float t0 = dist[i] / total, t1 = dist[i + 1] / total;
-        Vec2 n = normalOf(i);
-        while (cut < cuts.size() && cuts[cut] <= t0) ++cut;
-        // Cuts inside this segment: straight across it.
-        while (cut < cuts.size() && cuts[cut] < t1) {
-            float t = cuts[cut++];
-            float f = (t - t0) / (t1 - t0);
-            Vec2 p = pts[i] + (pts[i + 1] - pts[i]) * f;
-            Vec2 off = n * halfWidthAt(t);
-            Station s{p + off, p - off, t};
+    // One lengthwise layer of the strip: from `lo` to `hi` of the half-width across it (-1 the
+    // right edge, 1 the left), widened by `grow` target pixels each side, its colour the
+    // gradient's passed through `shade`.
+    auto layer = [&](float lo, float hi, float grow, auto shade) {
+        auto emitQuad = [&](const Station& a, const Station& b) {
+            Color ca, cb;
+            if (bands) {
+                ca = cb = shade(colorGradient.Evaluate((a.t + b.t) * 0.5f));
+            } else {
+                ca = shade(colorGradient.Evaluate(a.t));
+                cb = shade(colorGradient.Evaluate(b.t));
+            }
+            Vertex q[4] = {
+                {a.right, ca, {}}, {a.left, ca, {}}, {b.left, cb, {}}, {b.right, cb, {}}};
+            Submit(ctx, nullptr, q, 4, kQuadTris, 6);
+        };
+        // `unit` is the (mitred) unit offset across the strip at that place.
+        auto station = [&](Vec2 p, Vec2 unit, float t) {
+            float hw = halfWidthAt(t);
+            return Station{p + unit * (hw * hi + grow), p + unit * (hw * lo - grow), t};
+        };
+        std::size_t cut = 0;
+        Station prev = station(pts[0], offsetAt(0, 1.f), 0.f);
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            float t0 = dist[i] / total, t1 = dist[i + 1] / total;
+            Vec2 n = normalOf(i);
+            while (cut < cuts.size() && cuts[cut] <= t0) ++cut;
+            // Cuts inside this segment: straight across it.
+            while (cut < cuts.size() && cuts[cut] < t1) {
+                float t = cuts[cut++];
+                float f = (t - t0) / (t1 - t0);
+                Station s = station(pts[i] + (pts[i + 1] - pts[i]) * f, n, t);
+                emitQuad(prev, s);
+                prev = s;
+            }
+            Station s = station(pts[i + 1], offsetAt(i + 1, 1.f), t1);
             emitQuad(prev, s);
             prev = s;
         }
-        Vec2 off = offsetAt(i + 1, halfWidthAt(t1));
-        Station s{pts[i + 1] + off, pts[i + 1] - off, t1};
-        emitQuad(prev, s);
-        prev = s;
+    };
+    auto same = [](Color c) { return c; };
+    if (outline <= 0.f) {
+        layer(-1.f, 1.f, 0.f, same);
+        return;
     }
+    auto scaled = [](float k) {
+        return [k](Color c) {
+            return Color{std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k),
+                         c.a};
+        };
+    };
+    auto lit = [](Color c) {  // toward white, so a pale band still shows its light side
+        return Color{c.r + (1.f - c.r) * 0.45f, c.g + (1.f - c.g) * 0.45f,
+                     c.b + (1.f - c.b) * 0.45f, c.a};
+    };
+    layer(-1.f, 1.f, outline, scaled(0.45f));  // the outline
+    layer(-1.f, 1.f, 0.f, same);               // the body
+    layer(-1.f, -0.35f, 0.f, scaled(0.78f));   // the side away from the light
+    layer(0.15f, 0.6f, 0.f, lit);              // the lit side
 }
 
 }  // namespace pk

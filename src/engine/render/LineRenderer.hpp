@@ -22,6 +22,10 @@ class LineRenderer : public Renderer {
     float widthMultiplier = 1.f;
     AnimationCurve widthCurve;  // default: constant 1
     Gradient colorGradient;     // default: white
+    // A drawn body: an outline `outline` target pixels wide around the strip in a darker shade
+    // of the colour under it (each band keeps its own hue, a fading band fades with it), and a
+    // lit and a shaded side along its length. Off (0) for plain lines.
+    float outline = 0.f;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int n);

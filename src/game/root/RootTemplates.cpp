@@ -16,6 +16,7 @@ RootController* InstantiateRoot(const RootTemplateData& t, GameObject* parent) {
                       line->widthMultiplier = t.widthMultiplier;
                       if (const AnimationCurve* c = t.widthCurve.get()) line->widthCurve = *c;
                       line->sortingOrder = t.sortingOrder;
+                      line->outline = 1.f;  // one art pixel
 
                       auto* r = obj.AddComponent<RootController>();
                       made = r;
