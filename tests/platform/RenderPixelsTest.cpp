@@ -266,6 +266,13 @@ TEST_F(RenderPixels, AnOutlinedLineIsRimmedInADarkShadeOfEachBandAndShadedAcross
         Rgba lit = PixelAt(img, c.x, 245), shade = PixelAt(img, c.x, 232);
         EXPECT_GT(int(lit.r) + lit.g + lit.b, int(shade.r) + shade.g + shade.b);
     }
+    // Fading out, the line blends each pixel once: its body is its colour at that alpha, not
+    // darkened by the rim under it.
+    line->colorGradient.SetKeys({{{1.f, 0.5f, 0.f}, 1.f}}, {{0.5f, 0.f}, {0.5f, 1.f}});
+    Image faded = Target();
+    Rgba body = PixelAt(faded, 60, 239);
+    EXPECT_NEAR(body.r, 128, 3);
+    EXPECT_NEAR(body.g, 64, 3);
 }
 
 TEST_F(RenderPixels, MeshDrawsVertexColoursAndItsMaterialShader) {

@@ -133,10 +133,11 @@ void LineRenderer::Draw(DrawContext& ctx) {
         Vec2 left, right;
         float t;
     };
-    // One lengthwise layer of the strip: from `lo` to `hi` of the half-width across it (-1 the
-    // right edge, 1 the left), widened by `grow` target pixels each side, its colour the
-    // gradient's passed through `shade`.
-    auto layer = [&](float lo, float hi, float grow, auto shade) {
+    // One lengthwise strip of the line: from `lo` to `hi` of the half-width across it (-1 the
+    // right edge, 1 the left), its edges moved outward by `loPx` / `hiPx` target pixels, its
+    // colour the gradient's passed through `shade`. The strips of an outlined line do not
+    // overlap, so a translucent band (a death fade) blends each pixel once and keeps its colours.
+    auto layer = [&](float lo, float hi, float loPx, float hiPx, auto shade) {
         auto emitQuad = [&](const Station& a, const Station& b) {
             Color ca, cb;
             if (bands) {
@@ -152,7 +153,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
         // `unit` is the (mitred) unit offset across the strip at that place.
         auto station = [&](Vec2 p, Vec2 unit, float t) {
             float hw = halfWidthAt(t);
-            return Station{p + unit * (hw * hi + grow), p + unit * (hw * lo - grow), t};
+            return Station{p + unit * (hw * hi + hiPx), p + unit * (hw * lo - loPx), t};
         };
         std::size_t cut = 0;
         Station prev = station(pts[0], offsetAt(0, 1.f), 0.f);
@@ -175,7 +176,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
     };
     auto same = [](Color c) { return c; };
     if (outline <= 0.f) {
-        layer(-1.f, 1.f, 0.f, same);
+        layer(-1.f, 1.f, 0.f, 0.f, same);
         return;
     }
     auto scaled = [](float k) {
@@ -188,10 +189,12 @@ void LineRenderer::Draw(DrawContext& ctx) {
         return Color{c.r + (1.f - c.r) * 0.45f, c.g + (1.f - c.g) * 0.45f,
                      c.b + (1.f - c.b) * 0.45f, c.a};
     };
-    layer(-1.f, 1.f, outline, scaled(0.45f));  // the outline
-    layer(-1.f, 1.f, 0.f, same);               // the body
-    layer(-1.f, -0.35f, 0.f, scaled(0.78f));   // the side away from the light
-    layer(0.15f, 0.6f, 0.f, lit);              // the lit side
+    layer(-1.f, -1.f, outline, 0.f, scaled(0.45f));  // the rim on the right
+    layer(-1.f, -0.35f, 0.f, 0.f, scaled(0.78f));    // the side away from the light
+    layer(-0.35f, 0.15f, 0.f, 0.f, same);            // the body
+    layer(0.15f, 0.6f, 0.f, 0.f, lit);               // the lit side
+    layer(0.6f, 1.f, 0.f, 0.f, same);
+    layer(1.f, 1.f, 0.f, outline, scaled(0.45f));  // the rim on the left
 }
 
 }  // namespace pk
