@@ -246,10 +246,16 @@ std::vector<float> BandLimitedDecimate(const std::vector<float>& in, int inRate,
         const float* kern = &kernels[std::size_t(ph * taps)];
         const std::int64_t lo = std::max<std::int64_t>(0, base - half);
         const std::int64_t hi = std::min<std::int64_t>(inN - 1, base + half);
-        double acc = 0.0;
-        for (std::int64_t i = lo; i <= hi; ++i)
-            acc += double(in[std::size_t(i)]) * kern[i - base + half];
-        out[std::size_t(n)] = float(acc);
+        // Four partial sums, so the compiler can keep the products in vector registers.
+        const float* x = in.data() + lo;
+        const float* h = kern + (lo - base + half);
+        const int count = int(hi - lo + 1);
+        float acc[4] = {0.f, 0.f, 0.f, 0.f};
+        int k = 0;
+        for (; k + 4 <= count; k += 4)
+            for (int j = 0; j < 4; ++j) acc[j] += x[k + j] * h[k + j];
+        for (; k < count; ++k) acc[0] += x[k] * h[k];
+        out[std::size_t(n)] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
     }
     return out;
 }
