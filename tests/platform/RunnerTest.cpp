@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "HeadlessFixture.hpp"
 #include "engine/assets/ImageIO.hpp"
@@ -198,6 +199,57 @@ TEST_F(Runner, StateDumpsAreWrittenAfterTheirFrames) {
     o.dumps = {{0, "/nonexistent-dir/x.json"}};
     EXPECT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &why), 1);
     EXPECT_NE(why.find("x.json"), std::string::npos) << why;
+}
+
+TEST(FrameTimesTest, MedianP99AndMaxAreTheNearestRanks) {
+    struct Case {
+        std::vector<double> ms;
+        double median, p99, max;
+    } cases[] = {
+        {{}, 0.0, 0.0, 0.0},
+        {{4.0}, 4.0, 4.0, 4.0},
+        {{3.0, 1.0, 2.0}, 2.0, 3.0, 3.0},
+        {{1.0, 2.0, 3.0, 4.0}, 2.0, 4.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        platform::FrameTimeSummary s = platform::SummarizeFrameTimes(c.ms);
+        EXPECT_EQ(s.median, c.median);
+        EXPECT_EQ(s.p99, c.p99);
+        EXPECT_EQ(s.max, c.max);
+    }
+    // One slow frame in a hundred and one shows in the maximum, not the 99th percentile.
+    std::vector<double> many(100, 1.0);
+    many.push_back(50.0);
+    platform::FrameTimeSummary s = platform::SummarizeFrameTimes(many);
+    EXPECT_EQ(s.median, 1.0);
+    EXPECT_EQ(s.p99, 1.0);
+    EXPECT_EQ(s.max, 50.0);
+}
+
+TEST_F(Runner, TheDumpCarriesTheRunsFrameTimes) {
+    platform::RunOptions o;
+    o.frames = 5;
+    o.drawEveryFrame = false;
+    o.screenshots.push_back({3, shot});  // one frame drawn
+    o.dumps.push_back({0, shot + ".perf.json"});
+    std::string why;
+    ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &why), 0) << why;
+    const platform::FrameTimes& t = platform::FrameTimes::Current();
+    EXPECT_EQ(t.frames(), 5u);
+    EXPECT_EQ(t.drawn(), 1u);
+    EXPECT_GT(t.Draw().max, 0.0);
+    EXPECT_LE(t.Update().median, t.Update().max);
+    auto dump = Storage::ReadFile(shot + ".perf.json");
+    ASSERT_TRUE(dump);
+    for (const char* key : {"\"perf\"", "\"frames\": 5", "\"drawn\": 1", "\"update\"", "\"draw\"",
+                            "\"median\"", "\"p99\"", "\"max\""})
+        EXPECT_NE(dump->find(key), std::string::npos) << key << " in " << *dump;
+    std::filesystem::remove(shot + ".perf.json");
+    // A new run starts a new record.
+    o.frames = 2;
+    o.dumps.clear();
+    ASSERT_EQ(platform::RunHeadless(scene, *display, dispatcher, o, &why), 0) << why;
+    EXPECT_EQ(t.frames(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/ImageIO.hpp"
 #include "engine/input/EventDispatcher.hpp"
@@ -55,11 +56,83 @@ void FramePacer::WaitForNextFrame() {
     }
 }
 
-void StepAndDraw(Scene& scene, Display& display, float realSeconds) {
+FrameTimeSummary SummarizeFrameTimes(std::vector<double> ms) {
+    FrameTimeSummary s;
+    if (ms.empty()) return s;
+    std::sort(ms.begin(), ms.end());
+    auto rank = [&](double q) {
+        auto k = static_cast<std::size_t>(std::ceil(q * static_cast<double>(ms.size())));
+        return ms[std::clamp<std::size_t>(k, 1, ms.size()) - 1];
+    };
+    s.median = rank(0.5);
+    s.p99 = rank(0.99);
+    s.max = ms.back();
+    return s;
+}
+
+void FrameTimes::Clear() {
+    update_.clear();
+    draw_.clear();
+    frame_.clear();
+}
+
+void FrameTimes::Add(double updateMs, double drawMs) {
+    update_.push_back(updateMs);
+    if (drawMs >= 0.0) draw_.push_back(drawMs);
+    frame_.push_back(updateMs + std::max(0.0, drawMs));
+}
+
+FrameTimes& FrameTimes::Current() {
+    static FrameTimes times;
+    return times;
+}
+
+namespace {
+
+double MsSince(std::uint64_t start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+JsonValue SummaryJson(const FrameTimeSummary& s) {
+    JsonValue v = JsonValue::MakeObject();
+    v.Set("median", s.median);
+    v.Set("p99", s.p99);
+    v.Set("max", s.max);
+    return v;
+}
+
+StateSection perfSection{"perf", [] {
+                             const FrameTimes& t = FrameTimes::Current();
+                             JsonValue v = JsonValue::MakeObject();
+                             v.Set("frames", t.frames());
+                             v.Set("drawn", t.drawn());
+                             v.Set("update", SummaryJson(t.Update()));
+                             v.Set("draw", SummaryJson(t.Draw()));
+                             v.Set("frame", SummaryJson(t.Frame()));
+                             return v;
+                         }};
+
+// One frame, timed into the run's record; the picture only when `draw`.
+void TimedFrame(Scene& scene, Display& display, float realSeconds, bool draw) {
+    std::uint64_t start = SDL_GetPerformanceCounter();
     scene.Step(realSeconds);
-    thread_local DrawList list;
-    RenderScene(scene, list);
-    display.Render(list);
+    const double update = MsSince(start);
+    double drawn = -1.0;
+    if (draw) {
+        start = SDL_GetPerformanceCounter();
+        thread_local DrawList list;
+        RenderScene(scene, list);
+        display.Render(list);
+        drawn = MsSince(start);
+    }
+    FrameTimes::Current().Add(update, drawn);
+}
+
+}  // namespace
+
+void StepAndDraw(Scene& scene, Display& display, float realSeconds) {
+    TimedFrame(scene, display, realSeconds, true);
 }
 
 namespace {
@@ -193,6 +266,7 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
     ScriptPlayer player(options.script);
     EventPump pump(display);
     FramePacer clock;
+    FrameTimes::Current().Clear();
     const int frames = std::max(1, options.frames);
     for (int frame = 1; frame <= frames; ++frame) {
         Input::BeginFrame();
@@ -203,10 +277,7 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
         bool shot = options.drawEveryFrame;
         for (const Screenshot& s : options.screenshots)
             shot = shot || s.frame == frame || (s.frame == 0 && last);
-        if (shot)
-            StepAndDraw(scene, display, dt);
-        else
-            scene.Step(dt);
+        TimedFrame(scene, display, dt, shot);
         if (options.onFrame) options.onFrame(Time::deltaTime());
         if (!WriteOutputsAfter(display, options, frame, frame == frames, error)) return 1;
         if (Application::quitRequested()) break;
@@ -219,6 +290,7 @@ int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
     ScriptPlayer player(options.script);
     EventPump pump(display);
     FramePacer pacer;
+    FrameTimes::Current().Clear();
     int vsync = -1;
     for (int frame = 1; !Application::quitRequested(); ++frame) {
         if (options.frames > 0 && frame > options.frames) break;

@@ -57,6 +57,34 @@ class FramePacer {
     std::uint64_t deadline_;
 };
 
+// The frame times of the current run, as the runner measures them: the scene's step (update)
+// and the picture (draw: the draw list built and drawn into the display), in ms. The state dump
+// carries them as `perf` {frames, update, draw, frame}, each {median, p99, max} (draw counts
+// only the frames drawn, `drawn` of them; frame = update + draw), so a scripted run shows a
+// slow frame. Each run starts a new record.
+struct FrameTimeSummary {
+    double median = 0.0, p99 = 0.0, max = 0.0;
+};
+// Nearest rank: the median is the value half of the frames reach, p99 the one 99% of them do.
+FrameTimeSummary SummarizeFrameTimes(std::vector<double> ms);
+
+class FrameTimes {
+  public:
+    void Clear();
+    // drawMs < 0: the frame was not drawn.
+    void Add(double updateMs, double drawMs);
+    std::size_t frames() const { return update_.size(); }
+    std::size_t drawn() const { return draw_.size(); }
+    FrameTimeSummary Update() const { return SummarizeFrameTimes(update_); }
+    FrameTimeSummary Draw() const { return SummarizeFrameTimes(draw_); }
+    FrameTimeSummary Frame() const { return SummarizeFrameTimes(frame_); }
+    // The run in progress (or the last one).
+    static FrameTimes& Current();
+
+  private:
+    std::vector<double> update_, draw_, frame_;
+};
+
 // Runs `scene` headless for options.frames frames: scripted input before each frame, the frame,
 // the picture, screenshots and state dumps. Returns the process exit code; a tap whose control
 // is not shown, an await that runs out of time (or is still waiting when the frames run out),
