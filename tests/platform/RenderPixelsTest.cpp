@@ -344,6 +344,32 @@ TEST_F(RenderPixels, LetterboxBarsFollowAResize) {
     }
 }
 
+// A picture that fills the window exactly, moved by a shift, uncovers a strip: black, never the
+// previous frame's picture left in the window.
+TEST_F(RenderPixels, AShiftUncoversBlackNotTheLastFrame) {
+    camera->backgroundColor = {0.f, 0.f, 1.f, 1.f};
+    const Rgba blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    struct Case {
+        Vec2 shift;
+        int x, y;  // a window pixel the shifted picture no longer covers
+    } cases[] = {
+        {{0.02f, 0.f}, 0, 480},     // right: the left edge
+        {{-0.02f, 0.f}, 539, 480},  // left: the right edge
+        {{0.f, -0.02f}, 270, 0},    // down: the top edge
+    };
+    display->Resize(540, 960);
+    for (const Case& c : cases) {
+        camera->displayOffset = {};
+        Image whole = Output();
+        ASSERT_EQ(PixelAt(whole, c.x, c.y), blue);
+        camera->displayOffset = c.shift;
+        Image moved = Output();
+        EXPECT_EQ(PixelAt(moved, c.x, c.y), black) << c.shift.x << "," << c.shift.y;
+        EXPECT_EQ(PixelAt(moved, 270, 480), blue);
+    }
+    camera->displayOffset = {};
+}
+
 // Where a one-pixel sprite shows up on the screen is where WorldToScreenPoint says, and
 // ScreenToWorldPoint of that screen pixel gives back the sprite's world pixel.
 TEST_F(RenderPixels, ScreenConversionAgreesWithThePicture) {

@@ -75,10 +75,11 @@ void LineRenderer::Draw(DrawContext& ctx) {
     float ppu = cam.pixelsPerUnit;
 
     // Points in target pixels with their distance along the line (in the line's own space).
-    std::vector<Vec2> pts;
-    std::vector<float> dist;
-    pts.reserve(positions.size());
-    dist.reserve(positions.size());
+    // Kept from line to line: a busy frame draws hundreds of long roots.
+    thread_local std::vector<Vec2> pts;
+    thread_local std::vector<float> dist;
+    pts.clear();
+    dist.clear();
     float along = 0.f;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (i > 0) {
@@ -109,10 +110,15 @@ void LineRenderer::Draw(DrawContext& ctx) {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     bool bands = colorGradient.mode == GradientMode::Fixed;
 
-    auto normalOf = [&](std::size_t i) {  // left normal of segment i -> i+1, in target pixels
+    // Left normal of segment i -> i+1, in target pixels: each worked out once, as every point's
+    // mitre reads two of them and every segment one.
+    thread_local std::vector<Vec2> normals;
+    normals.resize(pts.size() - 1);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         Vec2 d = (pts[i + 1] - pts[i]).Normalized();
-        return Vec2{-d.y, d.x};
-    };
+        normals[i] = Vec2{-d.y, d.x};
+    }
+    auto normalOf = [&](std::size_t i) { return normals[i]; };
     // Half-width offset at point i: a mitre between its two segments, capped for sharp turns.
     auto offsetAt = [&](std::size_t i, float halfWidth) {
         std::size_t last = pts.size() - 1;

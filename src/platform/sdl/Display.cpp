@@ -30,8 +30,11 @@ void ToTextureWords(const Image& img, std::vector<std::uint8_t>& out) {
     }
 }
 
+// Rounded half up, as lround does for these non-negative values: the sum is exact in double, so
+// the truncation gives the same byte without a library call for every vertex.
 Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    return static_cast<Uint8>(
+        static_cast<int>(static_cast<double>(std::clamp(v, 0.f, 1.f) * 255.f) + 0.5));
 }
 
 void SetCommonHints() {
@@ -267,10 +270,15 @@ void Display::Render(const DrawList& list) {
     int tw = std::max(1, list.targetWidth), th = std::max(1, list.targetHeight);
     if (!EnsureTarget(tw, th)) return;
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Black under everything, unless the first camera clears the whole target anyway.
+    if (list.passes.empty() || list.passes.front().firstCommand != 0 ||
+        !list.passes.front().clear) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
 
     thread_local std::vector<SDL_Vertex> verts;
+    thread_local std::vector<int> rebased;
     verts.resize(list.vertices.size());
     for (std::size_t i = 0; i < list.vertices.size(); ++i) {
         const Vertex& v = list.vertices[i];
@@ -296,14 +304,25 @@ void Display::Render(const DrawList& list) {
         if (cmd.indexCount == 0) continue;
         SDL_Texture* tex = cmd.texture ? TextureFor(cmd.texture) : nullptr;
         if (cmd.texture && !tex) continue;
+        // Only the vertices the command uses go to SDL, which reads every vertex it is given
+        // (a textured command checks each one's texture coordinates): the indices are rebased
+        // onto the command's first vertex.
+        const int* idx = list.indices.data() + cmd.firstIndex;
+        int lo = idx[0], hi = idx[0];
+        for (std::uint32_t k = 1; k < cmd.indexCount; ++k) {
+            lo = std::min(lo, idx[k]);
+            hi = std::max(hi, idx[k]);
+        }
+        if (lo < 0 || hi >= nverts) continue;
+        rebased.resize(cmd.indexCount);
         // Opaque flat colour needs no blending, which the software renderer does per pixel.
         bool opaque = !tex;
-        for (std::uint32_t k = 0; opaque && k < cmd.indexCount; ++k)
-            opaque =
-                verts[static_cast<std::size_t>(list.indices[cmd.firstIndex + k])].color.a == 255;
+        for (std::uint32_t k = 0; k < cmd.indexCount; ++k) {
+            rebased[k] = idx[k] - lo;
+            opaque = opaque && verts[static_cast<std::size_t>(idx[k])].color.a == 255;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (SDL_RenderGeometry(renderer_, tex, verts.data(), nverts,
-                               list.indices.data() + cmd.firstIndex,
+        if (SDL_RenderGeometry(renderer_, tex, verts.data() + lo, hi - lo + 1, rebased.data(),
                                static_cast<int>(cmd.indexCount)) != 0) {
             static int reported = 0;
             if (reported++ < 5) LogError(std::string("RenderGeometry: ") + SDL_GetError());
@@ -327,12 +346,16 @@ void Display::Render(const DrawList& list) {
     SDL_SetRenderTarget(renderer_, nullptr);
     UpdateOutputSize();
     box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     // The same whole-pixel shift as Camera::DisplayShift, so pointers agree with the picture.
     SDL_Rect dst{box_.offsetX + static_cast<int>(std::round(list.displayOffset.x * box_.scale)),
                  box_.offsetY + static_cast<int>(std::round(list.displayOffset.y * box_.scale)),
                  box_.width, box_.height};
+    // The bars (and what a shake uncovers) are black; a picture over the whole window leaves
+    // nothing to clear, as the target is copied without blending.
+    if (dst.x > 0 || dst.y > 0 || dst.x + dst.w < outputW_ || dst.y + dst.h < outputH_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, target_, nullptr, &dst);
 }
 
