@@ -156,9 +156,10 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
     r.cancel = false;
     auto queue = std::make_shared<std::vector<MusicJob>>(std::move(jobs));
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    // Two workers: all of it within a couple of seconds, while the transient buffers of a render
-    // (about 55 MB for a minute of music with its sends) stay at two at a time.
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+    // One worker: the transient buffers of a render (about 55 MB for a minute of music with its
+    // sends) exist once at a time, which keeps the game's peak memory down on a small phone. The
+    // first loop is still ready within a couple of seconds, and a voice waits for its clip.
+    const unsigned workers = 1;
     for (unsigned w = 0; w < workers && w < queue->size(); ++w) {
         r.workers.emplace_back([queue, next, &r] {
             for (std::size_t i; !r.cancel && (i = (*next)++) < queue->size();) {
