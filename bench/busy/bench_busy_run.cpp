@@ -23,6 +23,7 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
