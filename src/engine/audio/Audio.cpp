@@ -159,7 +159,12 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
     // One worker: the transient buffers of a render (about 55 MB for a minute of music with its
     // sends) exist once at a time, which keeps the game's peak memory down on a small phone. The
     // first loop is still ready within a couple of seconds, and a voice waits for its clip.
+#ifndef __EMSCRIPTEN__
     const unsigned workers = 1;
+#else
+    // The browser build has no threads: its music is not rendered yet (effects play).
+    const unsigned workers = 0;
+#endif
     for (unsigned w = 0; w < workers && w < queue->size(); ++w) {
         r.workers.emplace_back([queue, next, &r] {
             for (std::size_t i; !r.cancel && (i = (*next)++) < queue->size();) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+#include "engine/log/StdCompat.hpp"
 
 namespace pk {
 

@@ -57,6 +57,7 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
         std::remove(tmp.c_str());
         return false;
     }
+    if (afterWrite) afterWrite(path);
     return true;
 }
 

@@ -21,6 +21,9 @@ class Storage {
     // Writes through a temporary file in the same folder and renames it over `path`, so a crash
     // or a full disk never leaves a half-written file in its place.
     static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+    // Called after each file written in full (the platform of a browser page copies the data
+    // folder to the page's lasting storage then).
+    static inline void (*afterWrite)(const std::string& path) = nullptr;
 
   private:
     static inline std::string dataPath_ = "./";

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/storage/Storage.hpp"
+
 namespace pk::savefile {
 
 namespace {
@@ -197,6 +199,8 @@ bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, s
     if (a == FaultAction::Fail) return fail("cannot rename " + temp + ": injected fault");
     if (std::rename(temp.c_str(), path.c_str()) != 0)
         return fail(Errno("cannot rename " + temp + " to " + path));
+    // In a browser page this copies the data folder to the browser's lasting storage.
+    if (Storage::afterWrite) Storage::afterWrite(path);
 
     // The rename itself reaches the disk only with the folder; the new file is in place either
     // way, so a failure here is not a failed save.

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +92,18 @@ bool InitPlatform(const PlatformOptions& options, std::string* error) {
     });
 
     std::string dir = options.dataDir;
+#ifdef __EMSCRIPTEN__
+    // In a page the data folder is the one the page keeps in the browser's storage (web/storage.js
+    // mounts it and reads it back before the game starts). Each finished write is copied there at
+    // once: the file system holds the file already renamed into place, and the copy goes in one
+    // storage transaction, so a closed tab keeps either the old save or the new one.
+    if (dir.empty()) dir = "/data";
+    Storage::afterWrite = [](const std::string&) {
+        EM_ASM({
+            if (Module.pelkiraPersist) Module.pelkiraPersist();
+        });
+    };
+#endif
     if (dir.empty()) {
         // One folder of the game's own in the user's data folder (~/.local/share/Pelkira).
         if (char* pref = SDL_GetPrefPath("", "Pelkira")) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/assets/ImageIO.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Input.hpp"
@@ -285,6 +289,7 @@ int RunHeadless(Scene& scene, Display& display, EventDispatcher& dispatcher,
     return StillWaiting(player, error) ? 1 : 0;
 }
 
+#ifndef __EMSCRIPTEN__
 int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
               const RunOptions& options, std::string* error) {
     ScriptPlayer player(options.script);
@@ -317,5 +322,95 @@ int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
     }
     return 0;
 }
+#else
+namespace {
+
+// In a page the browser owns the loop: it calls one frame at each of its animation frames (in
+// step with the screen, and not at all while the tab is hidden), and the game never blocks.
+struct BrowserLoop {
+    Scene& scene;
+    Display& display;
+    EventDispatcher& dispatcher;
+    const RunOptions& options;
+    ScriptPlayer player;
+    EventPump pump;
+    FramePacer pacer;
+    int frame = 0;
+    bool shown = false;
+
+    BrowserLoop(Scene& s, Display& d, EventDispatcher& e, const RunOptions& o)
+        : scene(s), display(d), dispatcher(e), options(o), player(o.script), pump(d) {}
+
+    void Frame() {
+        Input::BeginFrame();
+        pump.Poll();
+        if (Application::quitRequested()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        if (Application::isPaused()) {
+            pacer.Restart();
+            return;
+        }
+        ++frame;
+        std::string error;
+        if (!player.Apply(frame, dispatcher, &error)) {
+            LogError(error);
+            emscripten_cancel_main_loop();
+            return;
+        }
+        StepAndDraw(scene, display, pacer.Tick());
+        if (options.onFrame) options.onFrame(Time::deltaTime());
+        display.Present();
+        if (!shown) {
+            shown = true;
+            // The page takes its loading screen away and notes the time of the first picture.
+            EM_ASM({
+                if (Module.onFirstFrame) Module.onFirstFrame();
+            });
+        }
+    }
+};
+
+BrowserLoop* gLoop = nullptr;
+
+}  // namespace
+
+// What the page's own scripts (and its browser test) may ask the running game.
+extern "C" {
+
+// The game's state as the desktop's --dump-state writes it.
+EMSCRIPTEN_KEEPALIVE const char* pelkira_state() {
+    static std::string text;
+    text = StateDump::Snapshot(gLoop ? gLoop->frame : 0).Dump();
+    return text.c_str();
+}
+
+// Where the shown control `name` is, as "x y" fractions of the canvas from its top left; an
+// empty text when no such control is shown.
+EMSCRIPTEN_KEEPALIVE const char* pelkira_control(const char* name) {
+    static std::string text;
+    text.clear();
+    Vec2 centre;
+    if (gLoop && gLoop->dispatcher.FindControl(name, &centre) && Screen::width() > 0 &&
+        Screen::height() > 0)
+        text = std::to_string(centre.x / static_cast<float>(Screen::width())) + " " +
+               std::to_string(1.f - centre.y / static_cast<float>(Screen::height()));
+    return text.c_str();
+}
+
+}  // extern "C"
+
+int RunWindow(Scene& scene, Display& display, EventDispatcher& dispatcher,
+              const RunOptions& options, std::string* /*error*/) {
+    // Lives as long as the page. The loop call does not return: main's frame (the scene, the
+    // display) is left in place for the browser to call into.
+    auto* loop = new BrowserLoop(scene, display, dispatcher, options);
+    gLoop = loop;
+    emscripten_set_main_loop_arg([](void* p) { static_cast<BrowserLoop*>(p)->Frame(); }, loop, 0,
+                                 1);
+    return 0;
+}
+#endif
 
 }  // namespace pk::platform
