@@ -1,7 +1,8 @@
 // A run at its busiest, built from the game itself: the run scenario's game scene (the in-run
 // display, the level built from baked slices by the level spawner, the collectible field and its
 // pool), the seed planted, then the main root and 150 living sprouts and radicelles made by the
-// root code's own sprouting calls, every root 500 points long, and 300 collectibles shown. Each
+// root code's own sprouting calls, every root 500 points long, and the pool raised to 300 shown
+// collectibles (the counters say how many the scenario's level fills and how many slices). Each
 // frame is the scene's step and the picture drawn at 270 x 480 on the software renderer, as the
 // headless runner draws it.
 //
@@ -240,13 +241,13 @@ void BusyRunSliceBuild(benchmark::State& state) {
         state.SkipWithError(run.error.c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(run.sliceBuildMs);
-    state.counters["build_ms"] = run.sliceBuildMs;
+    // The build is timed once, at the set-up; reported as the iteration's time.
+    for (auto _ : state) state.SetIterationTime(run.sliceBuildMs / 1000.0);
     state.counters["frames"] = run.sliceBuildFrames;
     if (auto* level = GM::Find<LevelManager>())
         state.counters["slices"] = static_cast<double>(level->levelSlices.size());
 }
-BENCHMARK(BusyRunSliceBuild)->Iterations(1);
+BENCHMARK(BusyRunSliceBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pk
