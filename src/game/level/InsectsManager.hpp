@@ -11,8 +11,8 @@ namespace pk {
 
 // The level's creatures. Level generation gathers every creature body of each slice into the
 // lists: the harmless ones (worms, grubs) into `worms`, the hostile ones into `larvas`, and the
-// moles it spawns into `moles`. What the creatures do when a root meets them comes with their
-// own behaviour; until then a player-driven root touches none.
+// moles it spawns into `moles`. The creatures keep to themselves: a player-driven root touches
+// none of them (docs/roadmap.md).
 class InsectsManager : public Component, public RootCreatures {
   public:
     std::vector<Ref<RootController>> worms;

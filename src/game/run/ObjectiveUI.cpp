@@ -176,8 +176,8 @@ void ObjectiveUI::GoToWorld() {
         map->GoToWorld(true);
         return;
     }
-    // Until the world map exists, the next level slot is prepared at once, as the map's play
-    // button would.
+    // With no world map in the scene (the run scenario, the screens' preview), the next level slot
+    // is prepared at once, as the map's play button would.
     if (player) player->NewSeedling();
     if (LevelStart* start = GM::Find<LevelStart>()) start->Show();
 }

@@ -154,7 +154,7 @@ Routine PlayerManager::RunRoutine() {
 
     PlaySfx(plantSFX);
     if (!currentTree || !currentTree->pivotRootTemplate) {
-        LogError("NewSeed: no species with a main root to plant");
+        LogError("The seed cannot be planted: the species held has no main root");
         co_return;
     }
     RootController* root = InstantiateRoot(*currentTree->pivotRootTemplate, gameObject());

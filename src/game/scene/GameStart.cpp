@@ -64,8 +64,8 @@ void GameStart::Update() {
 
 namespace {
 
-// Until the town exists: the town's purchase counts read from the save are kept as they were and
-// written back with every save, so that no save of this game loses them.
+// Stands in for the town's save link: the purchase counts read from the save are kept as they
+// were and written back with every save, so that no save of this game loses them.
 class TownSaveStandIn : public Component, public TownSaveLink {
   public:
     std::vector<std::int32_t> purchasesMade() const override { return purchases_; }

@@ -5,10 +5,10 @@
 
 namespace pk {
 
-// The game's own start, until the main menu exists: with no save in the data folder a new game
-// begins (the world map made, the first species held, the save written at once); otherwise the
-// save is continued. Either way the world map opens. It acts once, in the first frame, after
-// every manager has started and connected itself to the save.
+// The game's own start (it stands in for the main menu, see docs/roadmap.md): with no save in the
+// data folder a new game begins (the world map made, the first species held, the save written at
+// once); otherwise the save is continued. Either way the world map opens. It acts once, in the
+// first frame, after every manager has started and connected itself to the save.
 //
 // A save that does not load starts a new game over it, as the menu's continue would (the file
 // before it stays as the save's backup). A save whose world map no longer fits the game's levels

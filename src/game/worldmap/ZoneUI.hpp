@@ -80,10 +80,10 @@ class ZoneUI : public Component, public WorldMapEntry {
     static constexpr const char* kAllPlayedText = "Every spot has its tree!\nPlay on for money";
 
   private:
-    // Until the town exists: the end of a spot's growth shows the map again, with its play
+    // Stands in for the town: the end of a spot's growth shows the map again, with its play
     // button, where the town would open.
     void StandInForTown();
-    // Until seed selection exists: the first species held is planted at once.
+    // Stands in for seed selection: the first species held is planted at once.
     void StandInForSeedSelect();
     ZoneManager* Zone() const;
 };
