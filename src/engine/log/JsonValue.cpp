@@ -32,9 +32,7 @@ JsonValue& JsonValue::Push(JsonValue value) {
     return *this;
 }
 
-namespace {
-
-void WriteString(std::string& out, const std::string& s) {
+void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
@@ -66,6 +64,8 @@ void WriteString(std::string& out, const std::string& s) {
     out += '"';
 }
 
+namespace {
+
 template <typename T>
 void WriteNumber(std::string& out, T n) {
     if (!std::isfinite(n)) {
@@ -95,7 +95,7 @@ void JsonValue::Write(std::string& out, bool pretty, int depth) const {
     } else if (auto* f = std::get_if<Float>(&v_)) {
         WriteNumber(out, f->f);
     } else if (auto* s = std::get_if<std::string>(&v_)) {
-        WriteString(out, *s);
+        AppendJsonString(out, *s);
     } else if (auto* a = std::get_if<Array>(&v_)) {
         if (a->empty()) {
             out += "[]";
@@ -118,7 +118,7 @@ void JsonValue::Write(std::string& out, bool pretty, int depth) const {
         for (std::size_t i = 0; i < m->size(); ++i) {
             if (i) out += ',';
             Indent(out, pretty, depth + 1);
-            WriteString(out, (*m)[i].first);
+            AppendJsonString(out, (*m)[i].first);
             out += pretty ? ": " : ":";
             (*m)[i].second.Write(out, pretty, depth + 1);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -58,5 +59,9 @@ class JsonValue {
 
     std::variant<std::monostate, bool, double, Float, std::string, Array, Members> v_;
 };
+
+// Appends `s` to `out` as a quoted JSON string, escaping quotes, backslashes and control
+// characters; the state dump and the save tool's JSON both write strings this way.
+void AppendJsonString(std::string& out, std::string_view s);
 
 }  // namespace pk

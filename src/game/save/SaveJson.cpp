@@ -2,6 +2,8 @@
 
 #include "game/save/SaveFormat.hpp"
 
+#include "engine/log/JsonValue.hpp"
+
 #include <simdjson.h>
 #include <bit>
 #include <charconv>
@@ -14,39 +16,6 @@
 namespace pk::savefile {
 
 namespace {
-
-void Quote(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static const char* hex = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[(c >> 4) & 0xF];
-                    out += hex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 // .NET's float.NaN; any other NaN keeps its bits in the text.
 constexpr std::uint32_t kDotNetNaN = 0xFFC00000u;
@@ -88,14 +57,14 @@ void StringArray(std::string& out, const std::vector<std::string>& v) {
     out += '[';
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (i) out += ", ";
-        Quote(out, v[i]);
+        AppendJsonString(out, v[i]);
     }
     out += ']';
 }
 
 void Key(std::string& out, const char* indent, const char* name) {
     out += indent;
-    Quote(out, name);
+    AppendJsonString(out, name);
     out += ": ";
 }
 
@@ -289,7 +258,7 @@ std::string SaveDataToJson(const SaveData& d) {
             o += ", \"slices\": ";
             StringArray(o, l.slices);
             o += ", \"treeId\": ";
-            Quote(o, l.treeId);
+            AppendJsonString(o, l.treeId);
             o += '}';
         }
         o += z.levelSlotDatas.empty() ? "]\n  }" : "\n    ]\n  }";
@@ -357,9 +326,9 @@ std::string GraphToJson(const nrbf::Graph& g) {
     for (auto& [id, name] : libs) {
         o += first ? "" : ", ";
         first = false;
-        Quote(o, std::to_string(id));
+        AppendJsonString(o, std::to_string(id));
         o += ": ";
-        Quote(o, name);
+        AppendJsonString(o, name);
     }
     o += "},\n  \"objects\": [";
     auto value = [&](const Value& v) {
@@ -386,7 +355,7 @@ std::string GraphToJson(const nrbf::Graph& g) {
                 break;
             case PrimitiveType::Char:
             case PrimitiveType::Decimal:
-                Quote(o, g.Text(v));
+                AppendJsonString(o, g.Text(v));
                 break;
             case PrimitiveType::Byte:
             case PrimitiveType::UInt16:
@@ -410,14 +379,14 @@ std::string GraphToJson(const nrbf::Graph& g) {
         switch (obj->kind) {
             case Object::Kind::String:
                 o += "\"$type\": \"string\", \"value\": ";
-                Quote(o, obj->text);
+                AppendJsonString(o, obj->text);
                 break;
             case Object::Kind::Class:
                 o += "\"$type\": ";
-                Quote(o, obj->layout->name);
+                AppendJsonString(o, obj->layout->name);
                 for (std::size_t i = 0; i < obj->members.size(); ++i) {
                     o += ", ";
-                    Quote(o, obj->layout->memberNames[i]);
+                    AppendJsonString(o, obj->layout->memberNames[i]);
                     o += ": ";
                     value(obj->members[i]);
                 }
