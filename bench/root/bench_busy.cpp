@@ -25,25 +25,15 @@
 #include "game/run/PlayerManager.hpp"
 #include "game/run/RunBuilder.hpp"
 
+#include "RootBenchHub.hpp"
+
 namespace pk {
 namespace {
 
-struct Spot : Component {};
-
 RootTemplateData Kind(const char* name, bool ai, bool radicelle) {
-    RootTemplateData t;
-    t.name = name;
-    t.isAI = ai;
-    t.isPivot = !ai;
-    t.isRadicelle = radicelle;
+    RootTemplateData t = bench::BenchRootTemplate(name, ai, radicelle);
     t.circleCollect = !ai;
     t.turnFactor = {1.f, 4.f};
-    t.randomness = 0.05f;
-    t.wiggleFrequency = 5.f;
-    t.wiggleStrength = 3.f;
-    t.baseSpeed = 1.6f;
-    t.minSpeed = 0.5f;
-    t.deceleration = 0.5f;
     t.sproutAngle = 30.f;
     t.radicelleSplitFrequency = 0.f;  // the count of sprouts stays as made
     t.points = ai ? std::vector<Vec3>{{0.f, 0.f, 0.f}}
@@ -83,18 +73,12 @@ struct BusyRun {
     std::vector<RootController*> sprouts;
 
     BusyRun() {
-        Time::Reset();
-        Time::SetFixedFrameTime(true, 1.f / 90.f);
-        Random::InitState(1);
-        GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
-        GameObject* playerObj = scene.CreateObject("Player");
-        PlayerManager* player = BuildPlayerManager(*gm, *playerObj);
-        auto* controller = playerObj->AddComponent<PlayerController>();
-        player->controller = controller;
-        player->avatar = scene.CreateObject("Avatar")->AddComponent<Spot>();
+        const bench::RootBenchHub hub = bench::BuildRootBenchHub(scene);
+        PlayerManager* player = hub.player;
+        PlayerController* controller = hub.controller;
+        GameObject* playerObj = player->gameObject();
+        field = hub.field;
         player->aliveRootsThreshold = 1000;
-        field = BuildLevelManagers(*gm, *scene.CreateObject("Level")).collectibles;
-        scene.Step(0.f);
         player->AddUpgrade("radicelle");
 
         // 300 collectibles in play, a 20 by 15 grid round the roots.

@@ -19,24 +19,14 @@
 #include "game/run/PlayerManager.hpp"
 #include "game/run/RunBuilder.hpp"
 
+#include "RootBenchHub.hpp"
+
 namespace pk {
 namespace {
 
-struct Marker : Component {};
-
 RootTemplateData Template(const char* name, bool ai, bool radicelle) {
-    RootTemplateData t;
-    t.name = name;
-    t.isAI = ai;
-    t.isPivot = !ai;
-    t.isRadicelle = radicelle;
+    RootTemplateData t = bench::BenchRootTemplate(name, ai, radicelle);
     t.turnFactor = {20.f, 60.f};
-    t.randomness = 0.05f;
-    t.wiggleFrequency = 5.f;
-    t.wiggleStrength = 3.f;
-    t.baseSpeed = 1.6f;
-    t.minSpeed = 0.5f;
-    t.deceleration = 0.5f;
     t.points = {{0.f, 0.f, 0.f}, {0.f, -0.02f, 0.f}};
     return t;
 }
@@ -59,17 +49,10 @@ struct BusyRun {
     std::vector<RootController*> sprouts;
 
     BusyRun() {
-        Time::Reset();
-        Time::SetFixedFrameTime(true, 1.f / 90.f);
-        Random::InitState(1);
-        GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
-        GameObject* playerObj = scene.CreateObject("Player");
-        PlayerManager* player = BuildPlayerManager(*gm, *playerObj);
-        auto* controller = playerObj->AddComponent<PlayerController>();
-        player->controller = controller;
-        player->avatar = scene.CreateObject("Avatar")->AddComponent<Marker>();
-        BuildLevelManagers(*gm, *scene.CreateObject("Level"));
-        scene.Step(0.f);
+        const bench::RootBenchHub hub = bench::BuildRootBenchHub(scene);
+        PlayerManager* player = hub.player;
+        PlayerController* controller = hub.controller;
+        GameObject* playerObj = player->gameObject();
 
         main = InstantiateRoot(mainT, playerObj);
         player->currentRoot = main;
