@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/assets/SpriteSource.hpp"
 
@@ -111,6 +114,30 @@ TEST_F(ArtContent, CollectiblesGrowWithTheirLevel) {
         EXPECT_GE(higher->image.width * higher->image.height,
                   lower->image.width * lower->image.height)
             << level;
+    }
+}
+
+// The hill layers tile sideways behind the surface: each must be wider than the widest view (the
+// landscape reference, 480 pixels) so no repeat shows within a screen, and its seam must be no
+// steeper than the hills themselves get anywhere inside the tile.
+TEST_F(ArtContent, HillLayersShowNoRepeatWithinAViewAndTileSeamlessly) {
+    constexpr int kWidestView = 480;
+    for (const char* name : {"parallax_far", "parallax_mid", "parallax_near"}) {
+        const SpriteSource* s = Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        const Image& im = s->image;
+        EXPECT_GE(im.width, kWidestView) << name;
+        std::vector<int> top(static_cast<std::size_t>(im.width), im.height);
+        for (int x = 0; x < im.width; ++x)
+            for (int y = 0; y < im.height; ++y)
+                if (im.At(x, y)[3] > 0) {
+                    top[static_cast<std::size_t>(x)] = y;
+                    break;
+                }
+        int steepest = 0;
+        for (std::size_t x = 1; x < top.size(); ++x)
+            steepest = std::max(steepest, std::abs(top[x] - top[x - 1]));
+        EXPECT_LE(std::abs(top.front() - top.back()), steepest) << name << ": a step at the seam";
     }
 }
 

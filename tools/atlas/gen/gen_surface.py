@@ -47,29 +47,59 @@ def cloud(seed, w, h):
     return c
 
 
-def parallax(seed, w, h, ramp, base, amp, bumps, trees=0, tree_ramp=None):
-    """A tileable band of hills, brightest along the ridge."""
+HILL_W = 640  # wider than the landscape view (480), so no repeat shows within a screen
+
+
+def parallax(seed, w, h, ramp, base, amp, trees=0, tree_ramp=None, bushes=0):
+    """A tileable band of hills, brightest along the ridge. The ridge sums noise at several
+    scales (each cell divides `w`, so the band tiles), so swells, dips and knolls of every size
+    follow each other without a pattern; trees stand in groves where a slow noise says so, with
+    clearings between, and differ in height."""
     c = Canvas(w, h)
-    n = Noise(seed, w, h, max(4, w // bumps))
-    n2 = Noise(seed + 1, w, h, 4)
+    swell = [Noise(seed + i, w, h, w // d) for i, d in enumerate((4, 10, 20, 40))]
+    detail = Noise(seed + 9, w, h, 4)
+    grove = Noise(seed + 17, w, h, w // 16)
     tops = []
     for x in range(w):
-        top = int(base - (n(x, 0) - 0.5) * amp * 2 - (n2(x, 0) - 0.5) * 2)
+        v = fbm(swell, x, 0)
+        top = int(round(base - (v - 0.5) * amp * 2.4 - (detail(x, 0) - 0.5) * 2))
         tops.append(top)
         for y in range(max(0, top), h):
             depth = (y - top) / max(1, h - top)
             k = ramp[-1] if y == top else pick(ramp[:-1], 0.9 - depth * 1.2, x, y)
             c.set(x, y, k)
     rnd = random.Random(seed)
-    for _ in range(trees):
+    placed = 0
+    tries = 0
+    while placed < trees and tries < trees * 20:
+        tries += 1
         x = rnd.randrange(w)
-        th = rnd.randint(6, 11)
+        # Groves where the slow noise is high, a lone tree now and then elsewhere.
+        if grove(x, 0) < 0.5 and rnd.random() > 0.12:
+            continue
+        placed += 1
+        th = rnd.randint(5, 12)
         tw = th // 2 + 1
         top = tops[x] - th + 2
         for yy in range(th):
-            half = int(tw * (yy + 1) / th / 1.3) if tree_ramp == "pine" else int(tw * math.sin(math.pi * (yy + 0.5) / th) / 1.6 + 0.5)
+            if tree_ramp == "pine":
+                half = int(tw * (yy + 1) / th / 1.3)
+            else:
+                half = int(tw * math.sin(math.pi * (yy + 0.5) / th) / 1.6 + 0.5)
             for xx in range(-half, half + 1):
-                c.set_wrap(x + xx, top + yy, ramp[1] if xx > 0 else ramp[2])
+                k = ramp[1] if xx > 0 else ramp[2]
+                if tree_ramp != "pine" and xx < 0 and yy < th // 3 and len(ramp) > 3:
+                    k = ramp[3]  # the lit shoulder of a round crown
+                c.set_wrap(x + xx, top + yy, k)
+    for _ in range(bushes):
+        # Low hedges on the ridge: a few pixels of darker leaves with a lit top.
+        x = rnd.randrange(w)
+        bw = rnd.randint(3, 9)
+        for xx in range(bw):
+            hgt = int(2 + 1.5 * math.sin(math.pi * (xx + 0.5) / bw))
+            t = tops[(x + xx) % w]
+            for yy in range(hgt):
+                c.set_wrap(x + xx, t - yy + 1, ramp[3] if yy == hgt - 1 and xx < bw - 1 else ramp[1])
     return c
 
 
@@ -556,9 +586,9 @@ def main(out):
     for i, (w, h) in enumerate([(40, 16), (56, 20), (28, 12)]):
         f.sprite("cloud_%d" % i, cloud(60 + i, w, h))
     f.note("Parallax layers, far to near; each tiles sideways and stands on its bottom edge.")
-    f.sprite("parallax_far", parallax(71, 128, 44, "oqqQ", 18, 12, 3, trees=10, tree_ramp="pine"), (0.5, 0))
-    f.sprite("parallax_mid", parallax(72, 128, 40, "hiijl", 18, 9, 4, trees=14), (0.5, 0))
-    f.sprite("parallax_near", parallax(73, 128, 30, "GhhiJ".replace("J", "j"), 12, 6, 6), (0.5, 0))
+    f.sprite("parallax_far", parallax(71, HILL_W, 44, "oqqQ", 18, 12, trees=70, tree_ramp="pine"), (0.5, 0))
+    f.sprite("parallax_mid", parallax(72, HILL_W, 40, "hiijl", 18, 9, trees=80), (0.5, 0))
+    f.sprite("parallax_near", parallax(73, HILL_W, 30, "Ghhij", 12, 6, bushes=40), (0.5, 0))
     f.sprite("ground_grass", ground(), (0.5, 0.68))
     for i in range(3):
         f.sprite("grass_tuft_%d" % i, grass_tuft(i), (0.5, 0))
