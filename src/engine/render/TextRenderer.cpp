@@ -255,6 +255,12 @@ void TextRenderer::Draw(DrawContext& ctx) {
     if (!f) return;
     Affine2D m = transform().WorldMatrix();
     bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+    // Unrotated text lies on the pixel grid of the target: the origin is snapped once and each
+    // corner keeps its whole-pixel distance from it. Rounding every corner on its own would let
+    // two corners of one glyph that sit near a half pixel round apart, and the glyph would lose
+    // or gain a row or a column.
+    const Vec2 origin = ctx.camera.WorldToTargetPoint(m.Apply(Vec3{}));
+    const Vec2 snappedOrigin{std::floor(origin.x + 0.5f), std::floor(origin.y + 0.5f)};
     std::size_t n = std::min(drawn_.size(), glyphs_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const TextCharacter& c = drawn_[i];
@@ -273,7 +279,9 @@ void TextRenderer::Draw(DrawContext& ctx) {
         Vertex q[4];
         for (int k = 0; k < 4; ++k) {
             Vec2 t = ctx.camera.WorldToTargetPoint(m.Apply(c.vertices[k]));
-            if (axisAligned) t = {std::round(t.x), std::round(t.y)};
+            if (axisAligned)
+                t = {snappedOrigin.x + std::round(t.x - origin.x),
+                     snappedOrigin.y + std::round(t.y - origin.y)};
             q[k] = {t, c.colors[k], uvs[k]};
         }
         Submit(ctx, sheet, q, 4, kQuadTris, 6);

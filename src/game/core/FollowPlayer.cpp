@@ -16,8 +16,8 @@ Vec3 FollowPlayer::Step(const Input& in, float dt) {
     float speed;
     if (!in.rootState) {
         speed = FollowSpeed;
-        target = customCamTarget;
-        rig.SetPosition(QuorMath::RoundVectorToPixel(customCamTarget));
+        target = RestTarget(in.wide);
+        rig.SetPosition(QuorMath::RoundVectorToPixel(target));
     } else {
         speed = FollowUndergroundSpeed;
         target = {in.tip.x + in.direction.x * lead,
@@ -28,8 +28,9 @@ Vec3 FollowPlayer::Step(const Input& in, float dt) {
     Vec3 p = from + (target - from) * f;
     // The game's clamp: an empty range (a view wider than the bounds) gives the lower bound below
     // it and the upper bound otherwise.
-    p.x = Mathf::Clamp(p.x, camBounds.x - in.halfWidth, in.halfWidth + camBounds.y);
-    p.y = Mathf::Clamp(p.y, camBounds.z, camBounds.w);
+    const Vec4Bounds& b = in.wide && camBoundsWide ? *camBoundsWide : camBounds;
+    p.x = Mathf::Clamp(p.x, b.x - in.halfWidth, in.halfWidth + b.y);
+    p.y = Mathf::Clamp(p.y, b.z, b.w);
 
     Vec3 delta = p - from;
     Vec3 snapped = QuorMath::RoundVectorToPixel(delta);
@@ -50,6 +51,7 @@ void FollowPlayer::LateUpdate() {
         float left = cm->ScreenToWorldPoint({l.x, l.y, 0.f}).x;
         float right = cm->ScreenToWorldPoint({r.x, r.y, 0.f}).x;
         in.halfWidth = (left - right) / 2.f;
+        in.wide = cm->currentlyHorizontalRatio;
     }
     Step(in, Time::deltaTime());
     // The screen camera shows the picture shifted by the quad's offset: the part of the move the

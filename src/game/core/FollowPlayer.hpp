@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/math/Vec.hpp"
 #include "engine/scene/Component.hpp"
@@ -32,6 +33,14 @@ class FollowPlayer : public Component {
     Ref<GameObject> quad;
     Ref<GameObject> fogMask;
 
+    // Landscape framing. The screens ask for rest targets framed for the tall portrait view; the
+    // landscape view is shorter and wider. Outside a run it shows each target from
+    // `wideTargetShift` lower, so a view framed on the avatar keeps the ground and the first soil
+    // in the picture; and it keeps its edges within `camBoundsWide` (camBounds when unset), bounds
+    // as wide as the view centre it on the world. A run leads the tip the same in both.
+    Vec3 wideTargetShift;
+    std::optional<Vec4Bounds> camBoundsWide;
+
     // What the follower reads of the run each frame.
     struct Input {
         bool rootState = false;  // PlayerControlState ROOT with a main root
@@ -39,10 +48,15 @@ class FollowPlayer : public Component {
         Vec2 direction;          // the steering direction
         float rootOffsetY = 0.f;
         float halfWidth = 0.f;  // (screen-left x - screen-right x) / 2 in units, negative
+        bool wide = false;      // the landscape reference resolution is applied
     };
     // One follow step of the rig (its own position in the scene) over dt; returns the snapped
     // move and writes the quad's offset.
     Vec3 Step(const Input& in, float dt);
+    // Where the rig rests for the custom target in the given orientation (before the clamp).
+    Vec3 RestTarget(bool wide) const {
+        return wide ? customCamTarget + wideTargetShift : customCamTarget;
+    }
 
     // Fills the run part of the input (state, tip, direction, root offset); installed by the
     // scene, which knows the player manager. Without it the rig follows the custom target.

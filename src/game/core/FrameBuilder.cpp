@@ -74,6 +74,12 @@ CameraRig BuildCameraRig(Scene& scene, GM& gm) {
     r.follow->FollowUndergroundSpeed = 6.f;
     r.follow->lead = 0.6f;
     r.follow->camBounds = {-1.35f, 1.35f, -1000.f, 6.f};
+    // Landscape: the view (4.8 units) is wider than the level (2.7), so it stays centred on it,
+    // and rest views are shown 0.65 lower than the portrait framing, which puts the ground of a
+    // view framed on the avatar 55 pixels under the centre: the grown tree fits above it and
+    // the first soil below.
+    r.follow->camBoundsWide = Vec4Bounds{-2.4f, 2.4f, -1000.f, 6.f};
+    r.follow->wideTargetShift = {0.f, -0.65f, 0.f};
     gm.cameraManager = r.cameras;
     return r;
 }

@@ -130,6 +130,8 @@ void BuildRunObjects(PlayerManager& player, GameObject& avatarObj, GameObject& s
     auto* hint = hintObj->AddComponent<TextRenderer>();
     hint->sortingOrder = kOrderHand;
     hint->color = colors.white;
+    // White words over the sky and the hills: the outlined font keeps them readable there.
+    hint->font = Assets::Font("default_outlined");
     hint->alignment = TextAlignment::Center;
     hint->maxWidth = 2.4f;
     hand->tutorialText = hint;

@@ -103,9 +103,11 @@ class WorldMapLayout : public Component {
             if (o) o->transform().localPosition = QuorMath::RoundVectorToPixel(p);
         };
         const bool wide = cams && cams->currentlyHorizontalRatio;
-        at(playButton, {0.f, bottom + (wide ? 0.22f : 0.42f), 0.f});
-        at(difficulty, {0.f, bottom + (wide ? 0.5f : 0.8f), 0.f});
-        at(title, {0.f, bottom + (wide ? 0.64f : 0.98f), 0.f});
+        // Each line clears the next by a few pixels, rims included: the difficulty word's big
+        // rim and descender reach 12 pixels above and 10 below its centre, the title's 6 and 3.
+        at(playButton, {0.f, bottom + (wide ? 0.2f : 0.42f), 0.f});
+        at(difficulty, {0.f, bottom + (wide ? 0.48f : 0.8f), 0.f});
+        at(title, {0.f, bottom + (wide ? 0.66f : 0.98f), 0.f});
         at(notice, {0.f, wide ? -0.1f : -0.3f, 0.f});
     }
 

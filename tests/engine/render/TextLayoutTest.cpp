@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/assets/BitmapFont.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Renderer.hpp"
@@ -112,6 +115,32 @@ TEST_F(TextLayout, AlignmentPlacesTheBlockOnWholePixels) {
     }
     EXPECT_NEAR(label->preferredSize().x, 0.08f, 1e-5f);
     EXPECT_NEAR(label->preferredSize().y, 0.07f, 1e-5f);
+}
+
+// Wherever the label stands, on a pixel, a half pixel or a float's breadth either side of one,
+// every glyph is drawn whole at the font's own size on whole pixels of the target.
+TEST_F(TextLayout, DrawnGlyphsKeepTheirSizeOnThePixelGridAtAnyPosition) {
+    label->text = "AB";
+    label->alignment = TextAlignment::Center;
+    for (int scale : {1, 2}) {
+        label->fontSize = 7.f * static_cast<float>(scale);
+        for (int i = -300; i <= 300; ++i) {
+            const float at = static_cast<float>(i) * 0.005f + 0.0001f * static_cast<float>(i % 3);
+            label->transform().localPosition = {at, 1.37f - at, 0.f};
+            const std::vector<Vertex> v = Drawn();
+            ASSERT_EQ(v.size(), 8u);
+            for (std::size_t q = 0; q < v.size(); q += 4) {
+                for (std::size_t k = q; k < q + 4; ++k) {
+                    EXPECT_EQ(v[k].position.x, std::round(v[k].position.x)) << at;
+                    EXPECT_EQ(v[k].position.y, std::round(v[k].position.y)) << at;
+                }
+                // bl, tl, tr: 3 wide and 5 tall at the font's scale.
+                EXPECT_EQ(v[q + 2].position.x - v[q + 1].position.x, 3.f * scale) << at;
+                EXPECT_EQ(v[q].position.y - v[q + 1].position.y, 5.f * scale) << at;
+            }
+            EXPECT_EQ(v[4].position.x - v[0].position.x, 4.f * scale) << at;  // the advance
+        }
+    }
 }
 
 TEST_F(TextLayout, FontSizePicksAWholeScaleAndLongLinesBreakAtSpaces) {

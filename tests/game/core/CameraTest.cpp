@@ -108,6 +108,49 @@ TEST_F(RigFixture, TargetBeyondBoundsStopsAtTheBound) {
     EXPECT_NEAR(follow->fogMask->transform().position().y, -(-10.f + 15.07f), 1e-4f);
 }
 
+// Landscape views are wider than the level and shorter than the portrait view the screens'
+// targets are framed for: outside a run the view is centred on the level and shows the target
+// from lower down; in a run it leads the tip as in portrait. Portrait is untouched.
+TEST_F(RigFixture, LandscapeCentresOnTheLevelAndShowsRestTargetsFromLower) {
+    follow->camBounds = {-1.35f, 1.35f, -100.f, 6.f};
+    follow->camBoundsWide = Vec4Bounds{-2.4f, 2.4f, -100.f, 6.f};
+    follow->wideTargetShift = {0.f, -0.65f, 0.f};
+    follow->FollowUndergroundSpeed = 90.f;  // one frame reaches the target
+    follow->lead = 0.5f;
+    struct Case {
+        const char* what;
+        bool wide, run;
+        Vec3 target;  // the custom target, or the tip in a run
+        Vec2 rig;
+    };
+    const Case cases[] = {
+        {"portrait rest", false, false, {0.f, 1.3f, 0.f}, {0.f, 1.3f}},
+        {"portrait rest, off to a side", false, false, {0.7f, 1.3f, 0.f}, {0.f, 1.3f}},
+        {"landscape rest", true, false, {0.f, 1.3f, 0.f}, {0.f, 0.65f}},
+        {"landscape rest, off to a side", true, false, {0.7f, 1.3f, 0.f}, {0.f, 0.65f}},
+        {"landscape rest, above the highest", true, false, {0.f, 9.f, 0.f}, {0.f, 6.f}},
+        {"portrait run", false, true, {0.2f, -3.f, 0.f}, {0.f, -3.4f}},
+        {"landscape run", true, true, {0.2f, -3.f, 0.f}, {0.f, -3.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowPlayer::Input in;
+        in.wide = c.wide;
+        in.halfWidth = c.wide ? -2.4f : -1.35f;
+        in.rootState = c.run;
+        in.direction = {0.f, -0.8f};
+        if (c.run) {
+            in.tip = c.target;
+            rig->transform().SetPosition({0.f, c.rig.y, 0.f});
+        } else {
+            follow->customCamTarget = c.target;
+        }
+        follow->Step(in, 1.f / 90.f);
+        EXPECT_NEAR(rig->transform().position().x, c.rig.x, 1e-4f);
+        EXPECT_NEAR(rig->transform().position().y, c.rig.y, 1e-4f);
+    }
+}
+
 TEST_F(RigFixture, RigMovesWholePixelsAndQuadMakesUpTheRemainder) {
     follow->smoothing = true;
     follow->FollowUndergroundSpeed = 3.f;
