@@ -1,18 +1,22 @@
 // pelkira --gallery [--gallery-page N]
 // Every sprite and frame list of the atlas laid out with its name, for reviewing the art at a
-// glance: pelkira --headless --gallery --screenshot gallery.png. The page is 540 x 960 pixels
-// of art at one art pixel per screen pixel in the default window (twice the game's view, so
-// more fits); what does not fit continues on the next page (--gallery-page 2, 3, ...). The first
-// page opens with the fonts over sky and soil, so their readability shows too.
+// glance: pelkira --headless --gallery --screenshot gallery.png. A page is the game's own view,
+// 270 x 480 pixels of art on the same pixel grid and at the same scale as in the game; what does
+// not fit continues on the next page (--gallery-page 2, 3, ...), and a sprite bigger than a page
+// is shown in parts. The first page opens with the fonts over sky and soil, so their readability
+// shows too; the last two put the set together, above and under the ground.
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/AppMode.hpp"
+#include "app/modes/ArtColours.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/assets/BitmapFont.hpp"
 #include "engine/math/Curve.hpp"
@@ -29,12 +33,21 @@ namespace {
 
 using namespace pk;
 
-constexpr int kPageW = 540, kPageH = 960;
-constexpr int kMargin = 8, kGap = 10, kFrameGap = 3, kLabelGap = 2;
-const Color kLabel{0.92f, 0.89f, 0.82f, 1.f};
-const Color kDim{0.62f, 0.6f, 0.66f, 1.f};
+// A page is the game's portrait view, 270 x 480 pixels of art, shown at the same whole-number
+// scale as the game (twice in the default window): sprites and labels stand on the art's pixel
+// grid just as the player sees them.
+constexpr int kPageW = 270, kPageH = 480;
+constexpr int kMargin = 5, kGap = 7, kFrameGap = 2, kLabelGap = 1;
+constexpr int kTop = kMargin + 13;  // under the page's header line
 
-// One thing to show: a lone sprite, or the frames of a list side by side.
+// The page's own colours, from the art palette (set when the gallery is built).
+struct Look {
+    Color background, label, dim, text, panelText, levelText, bestText;
+};
+Look look;
+
+// One thing to show: a lone sprite (or one part of a big one), or the frames of a list side by
+// side.
 struct Item {
     std::string label;
     std::vector<const Sprite*> sprites;
@@ -79,7 +92,37 @@ SpriteRenderer* AddSprite(Scene& scene, const Sprite* sprite, int x, int y, Vec2
     return r;
 }
 
+// Parts of sprites bigger than a page; they live as long as the program.
+std::deque<Sprite>& Parts() {
+    static std::deque<Sprite> parts;
+    return parts;
+}
+
+// A sprite bigger than `maxW` x `maxH` is shown as parts of it, left to right and top to bottom,
+// each at its own pixels (nothing is scaled).
+std::vector<const Sprite*> Cut(const Sprite* s, int maxW, int maxH) {
+    if (s->width <= maxW && s->height <= maxH) return {s};
+    const int cols = (s->width + maxW - 1) / maxW, rows = (s->height + maxH - 1) / maxH;
+    const int w = (s->width + cols - 1) / cols, h = (s->height + rows - 1) / rows;
+    std::vector<const Sprite*> out;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            Sprite part = *s;  // the name stays, so it is tinted as the whole
+            part.x = s->x + c * w;
+            part.y = s->y + r * h;
+            part.width = std::min(w, s->width - c * w);
+            part.height = std::min(h, s->height - r * h);
+            part.pivot = {0.f, 0.f};
+            part.border = {};
+            Parts().push_back(part);
+            out.push_back(&Parts().back());
+        }
+    return out;
+}
+
 std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
+    const int maxW = kPageW - 2 * kMargin;
+    const int maxH = kPageH - kTop - kMargin - kLabelGap - font.lineHeight;
     std::vector<Item> items;
     std::set<const Sprite*> framed;
     std::vector<std::pair<std::size_t, Item>>
@@ -100,7 +143,13 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     for (const std::string& name : atlas.spriteNames()) {
         const Sprite* s = atlas.Find(name);
         if (framed.count(s)) continue;
-        ordered.emplace_back(placeOf(name), Item{name, {s}});
+        std::vector<const Sprite*> parts = Cut(s, maxW, maxH);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::string label = name;
+            if (parts.size() > 1)
+                label += " " + std::to_string(i + 1) + "/" + std::to_string(parts.size());
+            ordered.emplace_back(placeOf(name), Item{label, {parts[i]}});
+        }
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -119,7 +168,7 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
         // Frame lists too wide for the page wrap their frames onto more rows.
         int rows = 1, rowW = 0, widest = 0;
         for (const Sprite* s : item.sprites) {
-            if (rowW && rowW + kFrameGap + s->width > kPageW - 2 * kMargin) {
+            if (rowW && rowW + kFrameGap + s->width > maxW) {
                 ++rows;
                 rowW = 0;
             }
@@ -128,7 +177,7 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
         }
         item.artH = item.artH * rows + kFrameGap * (rows - 1);
         item.w = std::max(std::min(w, widest), font.MeasureLine(item.label));
-        item.w = std::min(item.w, kPageW - 2 * kMargin);
+        item.w = std::min(item.w, maxW);
         item.h = item.artH + kLabelGap + font.lineHeight;
         items.push_back(std::move(item));
     }
@@ -146,10 +195,10 @@ std::vector<Placed> LayoutTo(const std::vector<Item>& items, int firstPageTop, i
             y += rowH + kGap;
             rowH = 0;
         }
-        if (y > kMargin && y + item.h > bottom) {
+        if (y > kTop && y + item.h > bottom) {
             ++page;
             x = kMargin;
-            y = kMargin + 14;
+            y = kTop;
             rowH = 0;
         }
         placed.push_back({&item, page, x, y});
@@ -165,7 +214,7 @@ std::vector<Placed> LayoutTo(const std::vector<Item>& items, int firstPageTop, i
 std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int& pageCount) {
     std::vector<Placed> placed = LayoutTo(items, firstPageTop, kPageH - kMargin, pageCount);
     int lo = firstPageTop, hi = kPageH - kMargin;
-    for (const Item& item : items) lo = std::max(lo, kMargin + 14 + item.h);
+    for (const Item& item : items) lo = std::max(lo, kTop + item.h);
     while (lo < hi) {
         int mid = (lo + hi) / 2, pages = 0;
         LayoutTo(items, firstPageTop, mid, pages);
@@ -180,7 +229,8 @@ std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int
     return placed;
 }
 
-// The fonts, over the sky and over each soil, at both sizes, plain and outlined.
+// The fonts, over the sky and over each soil: plain, outlined, and both at twice the size.
+constexpr int kSpecimenRow = 50;
 int FontSpecimen(Scene& scene, int top) {
     struct Ground {
         const char* sprite;
@@ -192,18 +242,17 @@ int FontSpecimen(Scene& scene, int top) {
         {"soil_clay_bkg", "Plant the seed!", "Depth: 1250 cm (x3) +500"},
         {"soil_rock_bkg", "The quick brown fox jumps.", "What's next? \"Oak\" 100%"},
     };
-    const int h = 36;
     int y = top;
     for (const Ground& g : grounds) {
         if (const Sprite* s = Assets::Sprite(g.sprite))
-            AddSprite(scene, s, 0, y, {kPageW / 100.f, h / 100.f});
-        AddText(scene, g.plain, kMargin, y + 4, Color::White(), Assets::Font("default"));
-        AddText(scene, g.outlined, kMargin, y + 18, Color::White(),
+            AddSprite(scene, s, 0, y, {kPageW / 100.f, kSpecimenRow / 100.f});
+        AddText(scene, g.plain, kMargin, y + 3, Color::White(), Assets::Font("default"));
+        AddText(scene, g.outlined, kMargin, y + 14, Color::White(),
                 Assets::Font("default_outlined"));
-        AddText(scene, "Outlined 2x", 300, y + 4, {1.f, 0.89f, 0.42f, 1.f},
+        AddText(scene, "Outlined 2x", kMargin, y + 26, look.levelText,
                 Assets::Font("default_outlined_2x"));
-        AddText(scene, "Aa 2x", 430, y + 4, Color::White(), Assets::Font("default_2x"));
-        y += h;
+        AddText(scene, "Aa 2x", 160, y + 26, Color::White(), Assets::Font("default_2x"));
+        y += kSpecimenRow;
     }
     return y + kGap;
 }
@@ -250,23 +299,26 @@ struct Tints {
     }
 };
 
-// The last page: the set as the game puts it together, tinted with the game's own colours
-// (content/palette.json) and with a root in the colours of content/sprites/root-look.json, so
-// the pieces can be judged against each other.
-void InPlace(Scene& scene, const std::string& contentDir) {
-    simdjson::dom::parser rootParser;
-    simdjson::dom::element look;
-    Tints tints = Tints::Load(contentDir);
-    Color water = tints.water, poison = tints.poison, oil = tints.oil, stone = tints.stone,
-          dirt = tints.dirt;
-    Color live{0.95f, 0.92f, 0.84f, 1.f}, dead{0.6f, 0.53f, 0.47f, 1.f}, tip = water;
-    if (!rootParser.load(contentDir + "/sprites/root-look.json").get(look)) {
-        live = HexField(look["colors"], "liveRoot", live);
-        dead = HexField(look["colors"], "deadRoot", dead);
-        tip = HexField(look["colors"], "water", tip);
+// What the two pages that put the set together share: the game's tints and the root's colours
+// (content/sprites/root-look.json).
+struct InPlaceKit {
+    Scene& scene;
+    Tints tints;
+    Color live{0.95f, 0.92f, 0.84f, 1.f}, dead{0.6f, 0.53f, 0.47f, 1.f}, tip;
+
+    InPlaceKit(Scene& s, const std::string& contentDir)
+        : scene(s), tints(Tints::Load(contentDir)), tip(tints.water) {
+        simdjson::dom::parser rootParser;
+        simdjson::dom::element rootLook;
+        if (!rootParser.load(contentDir + "/sprites/root-look.json").get(rootLook)) {
+            live = HexField(rootLook["colors"], "liveRoot", live);
+            dead = HexField(rootLook["colors"], "deadRoot", dead);
+            tip = HexField(rootLook["colors"], "water", tip);
+        }
     }
-    auto put = [&](const char* name, int x, int y, Color tint = Color::White(), bool flip = false,
-                   Vec2 size = {}) -> SpriteRenderer* {
+
+    SpriteRenderer* Put(const char* name, int x, int y, Color tint = Color::White(),
+                        bool flip = false, Vec2 size = {}) {
         const Sprite* s = Assets::Sprite(name);
         if (!s) return nullptr;
         SpriteRenderer* r = AddSprite(scene, s, x, y, size);
@@ -278,103 +330,91 @@ void InPlace(Scene& scene, const std::string& contentDir) {
             r->gameObject()->transform().localPosition.x += (1.f - 2.f * s->pivot.x) * w;
         }
         return r;
-    };
-    auto strip = [&](const char* name, int y, int h, int order) {
-        if (SpriteRenderer* r = put(name, 0, y, Color::White(), false, {kPageW / 100.f, h / 100.f}))
+    }
+    // Tinted as the game tints a sprite of that name.
+    SpriteRenderer* Tinted(const char* name, int x, int y) {
+        return Put(name, x, y, tints.For(name));
+    }
+    void Strip(const char* name, int y, int h, int order) {
+        if (SpriteRenderer* r = Put(name, 0, y, Color::White(), false, {kPageW / 100.f, h / 100.f}))
             r->sortingOrder = order;
-    };
-    // Above ground.
-    const int ground = 330;
+    }
+    // Soil bands from `y` down, each a whole number of its tiles (64 pixels, transitions 128) as
+    // the game lays them, with the side walls on both edges; returns the bottom.
+    int Soils(int y, std::initializer_list<std::pair<const char*, int>> bands) {
+        for (const auto& [soil, tiles] : bands) {
+            const std::string bkg = std::string("soil_") + soil + "_bkg";
+            const std::string border = std::string("soil_") + soil + "_border";
+            const Sprite* tile = Assets::Sprite(bkg);
+            const int h = tiles * (tile ? tile->height : 64);
+            Strip(bkg.c_str(), y, h, -30);
+            if (SpriteRenderer* l =
+                    Put(border.c_str(), 0, y, Color::White(), false, {0.24f, h / 100.f}))
+                l->sortingOrder = -5;
+            if (SpriteRenderer* r =
+                    Put(border.c_str(), kPageW - 24, y, Color::White(), true, {0.24f, h / 100.f}))
+                r->sortingOrder = -5;
+            y += h;
+        }
+        return y;
+    }
+    // A root from (x0, y0) down to y1, swaying: live body, spent gauge, water at the tip.
+    void Root(int x0, int y0, int y1, float sway) {
+        GameObject* rootObject = scene.CreateObject("Root");
+        auto* root = rootObject->AddComponent<LineRenderer>();
+        for (int i = 0; i <= 60; ++i) {
+            float t = i / 60.f;
+            float px = static_cast<float>(x0) + sway * std::sin(t * 6.f) + 0.3f * sway * t;
+            float py = static_cast<float>(y0) + static_cast<float>(y1 - y0) * t;
+            root->positions.push_back(World(static_cast<int>(px), static_cast<int>(py)));
+        }
+        root->widthMultiplier = 0.06f;
+        root->widthCurve = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.45f);
+        root->colorGradient = Gradient::Bands({{live, 0.55f}, {dead, 0.8f}, {tip, 1.f}});
+        root->outline = 1;
+        root->sortingOrder = 20;
+    }
+};
+
+// The surface page: sky, hills, the ground with the avatar and a tree, the first soil under it;
+// over it the interface: a level panel (nine-sliced) with its stars and buttons, a hint, the
+// steering stick with the tutorial hand on its knob.
+void SurfaceInPlace(InPlaceKit& k) {
+    Scene& scene = k.scene;
+    const int ground = 250;
     if (const Sprite* sky = Assets::Sprite("sky"))
         AddSprite(scene, sky, 0, ground - sky->height, {kPageW / 100.f, sky->height / 100.f})
             ->sortingOrder = -20;
-    put("cloud_1", 40, 40);
-    put("cloud_0", 320, 80);
-    put("cloud_2", 200, 130);
-    strip("parallax_far", ground - 70, 44, -15);
-    strip("parallax_mid", ground - 48, 40, -14);
-    strip("parallax_near", ground - 28, 30, -13);
-    if (const Sprite* tree = Assets::Sprite("tree_oak_5_0"))
-        put("tree_oak_5_0", 380 - tree->width / 2, ground - tree->height);
-    put("avatar_oak_plant_4", 140, ground - 26);
-    put("seed_oak", 175, ground - 70);
-    put("tree_oak_sapling_0", 250, ground - 18);
-    put("grass_tuft_0", 60, ground - 7);
-    put("grass_tuft_1", 300, ground - 7);
-    strip("ground_grass", ground - 7, 22, -10);
-    // Below: soils from topsoil to rock with their transitions and side walls.
-    struct Band {
-        const char* bkg;
-        const char* border;
-        int h;
-    } bands[] = {{"soil_topsoil_bkg", "soil_topsoil_border", 48},
-                 {"soil_topsoil_loam_bkg", "soil_topsoil_loam_border", 128},
-                 {"soil_loam_bkg", "soil_loam_border", 32},
-                 {"soil_loam_clay_bkg", "soil_loam_clay_border", 128},
-                 {"soil_clay_bkg", "soil_clay_border", 32},
-                 {"soil_clay_rock_bkg", "soil_clay_rock_border", 128},
-                 {"soil_rock_bkg", "soil_rock_border", 40}};
-    int y = ground + 15;
-    for (const Band& b : bands) {
-        strip(b.bkg, y, b.h, -30);
-        if (SpriteRenderer* l = put(b.border, 0, y, Color::White(), false, {0.24f, b.h / 100.f}))
-            l->sortingOrder = -5;
-        if (SpriteRenderer* r =
-                put(b.border, kPageW - 24, y, Color::White(), true, {0.24f, b.h / 100.f}))
-            r->sortingOrder = -5;
-        y += b.h;
+    k.Put("cloud_1", 20, 170);
+    k.Put("cloud_0", 96, 160);
+    k.Strip("parallax_far", ground - 70, 44, -15);
+    k.Strip("parallax_mid", ground - 48, 40, -14);
+    k.Strip("parallax_near", ground - 28, 30, -13);
+    if (const Sprite* tree = Assets::Sprite("tree_oak_4_0"))
+        k.Put("tree_oak_4_0", 200 - tree->width / 2, ground - tree->height);
+    k.Put("avatar_oak_plant_4", 60, ground - 26);
+    k.Put("seed_oak", 92, ground - 60);
+    k.Put("tree_oak_sapling_0", 130, ground - 18);
+    k.Put("grass_tuft_0", 30, ground - 7);
+    k.Put("grass_tuft_1", 150, ground - 7);
+    k.Strip("ground_grass", ground - 7, 22, -10);
+    const int soilTop = ground + 15;
+    k.Soils(soilTop, {{"topsoil", 1}, {"topsoil_loam", 1}, {"loam", 1}});
+    k.Put("stone_round_m", 180, soilTop + 20, k.tints.stone);
+    k.Put("clod_m", 36, soilTop + 70, k.tints.dirt);
+    for (int level = 1; level <= 4; ++level) {
+        const std::string water = "water_" + std::to_string(level) + "_0";
+        k.Tinted(water.c_str(), 120 + level * 14, soilTop + 40);
     }
-    strip("aquifer_bg", y + 8, kPageH - y - 8, -4);
-    for (int i = 0; i < 9; ++i) put("aquifer_surface_1", i * 64, y - 4)->sortingOrder = -3;
-    // Obstacles, tinted as the game tints them.
-    put("stone_big_l", 60, 380, stone);
-    put("stone_round_m", 400, 420, stone);
-    put("stone_flat_m", 330, 560, stone);
-    put("stone_slab_l", 90, 760, stone);
-    put("stone_tall_m", 460, 700, stone);
-    put("stone_jag_m", 220, 835, stone);
-    put("stone_pebbles", 470, 600, stone);
-    put("clod_l", 420, 480, dirt);
-    put("clod_m", 40, 520, dirt);
-    put("clod_s", 250, 620, dirt);
-    put("cave_l", 170, 660);
-    put("metal_plate_l", 360, 790);
-    put("pipe_h", 30, 800);
-    put("pipe_elbow", 94, 800);
-    put("pipe_v", 96, 818, Color::White(), false, {0.1f, 0.6f});
-    // Collectibles.
-    const char* kinds[] = {"water", "poison", "oil"};
-    Color kindTints[] = {water, poison, oil};
-    for (int k = 0; k < 3; ++k)
-        for (int level = 1; level <= 4; ++level)
-            for (int style = 0; style < 3; ++style) {
-                std::string name = std::string(kinds[k]) + "_" + std::to_string(level) + "_" +
-                                   std::to_string(style);
-                put(name.c_str(), 290 + level * 14 + (k % 2) * 6, 360 + k * 50 + style * 14,
-                    kindTints[k]);
-            }
-    for (int level = 1; level <= 6; ++level)
-        put(("mineral_" + std::to_string(level)).c_str(), 40 + level * 22, 600 + (level % 2) * 6);
-    put("mycelium", 210, 520);
-    put("saphire", 240, 530);
-    // A root: live body, spent gauge, water at the tip.
-    GameObject* rootObject = scene.CreateObject("Root");
-    auto* root = rootObject->AddComponent<LineRenderer>();
-    for (int i = 0; i <= 80; ++i) {
-        float t = i / 80.f;
-        float px = 270.f + 60.f * std::sin(t * 7.f) + 30.f * t;
-        float py = ground + 6.f + 420.f * t;
-        root->positions.push_back(World(static_cast<int>(px), static_cast<int>(py)));
-    }
-    root->widthMultiplier = 0.06f;
-    root->widthCurve = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.35f);
-    root->colorGradient = Gradient::Bands({{live, 0.55f}, {dead, 0.8f}, {tip, 1.f}});
-    root->sortingOrder = 20;
+    k.Put("mineral_2", 60, soilTop + 120);
+    k.Put("mycelium", 150, soilTop + 150);
+    k.Root(72, ground + 4, kPageH + 10, 16.f);
+    if (SpriteRenderer* r = k.Put("ui_stick_ring", 190, 380)) r->sortingOrder = 40;
+    if (SpriteRenderer* r = k.Put("ui_stick_knob", 206, 393)) r->sortingOrder = 41;
+    if (SpriteRenderer* r = k.Put("hand_slide_1", 212, 400)) r->sortingOrder = 42;
 
-    // The interface over it: a level panel (nine-sliced) with its stars and buttons, the
-    // steering stick on the soil with the tutorial hand on its knob.
     auto sliced = [&](const char* name, int x, int y, int w, int h, int order) {
-        if (SpriteRenderer* r = put(name, x, y, Color::White(), false, {w / 100.f, h / 100.f})) {
+        if (SpriteRenderer* r = k.Put(name, x, y, Color::White(), false, {w / 100.f, h / 100.f})) {
             r->tiled = false;
             r->sliced = true;
             r->sortingOrder = order;
@@ -382,52 +422,92 @@ void InPlace(Scene& scene, const std::string& contentDir) {
     };
     const BitmapFont* big = Assets::Font("default_outlined_2x");
     const BitmapFont* small = Assets::Font("default_outlined");
-    sliced("ui_panel_dark", 300, 24, 220, 150, 40);
-    AddText(scene, "LEVEL 3", 320, 36, {0.95f, 0.92f, 0.84f, 1.f}, big, 50);
+    sliced("ui_panel_dark", 12, 22, 246, 134, 40);
+    AddText(scene, "LEVEL 3", 26, 33, look.levelText, big, 50);
     for (int i = 0; i < 3; ++i)
-        if (SpriteRenderer* r = put(i < 2 ? "ui_star_on" : "ui_star_off", 440 + i * 22, 36))
+        if (SpriteRenderer* r = k.Put(i < 2 ? "ui_star_on" : "ui_star_off", 176 + i * 22, 33))
             r->sortingOrder = 41;
-    AddText(scene, "Best: 4250  Depth: 1250 cm", 320, 66, {0.8f, 0.78f, 0.85f, 1.f}, small, 50);
+    AddText(scene, "Best: 4250  Depth: 1250 cm", 26, 60, look.bestText, small, 50);
     const char* buttons[] = {"ui_button_normal", "ui_button_pressed", "ui_button_disabled"};
     const char* words[] = {"PLANT", "PLANT", "SHOP"};
     for (int i = 0; i < 3; ++i) {
-        int bx = 316 + i * 66, by = 96 + (i == 1 ? 2 : 0);
-        sliced(buttons[i], bx, 90, 60, 28, 41);
-        AddText(scene, words[i], bx + 30 - (small ? small->MeasureLine(words[i]) / 2 : 0), by + 6,
+        int bx = 24 + i * 76, by = 86 + (i == 1 ? 2 : 0);
+        sliced(buttons[i], bx, 80, 70, 28, 41);
+        AddText(scene, words[i], bx + 35 - (small ? small->MeasureLine(words[i]) / 2 : 0), by + 6,
                 Color::White(), small, 50);
     }
-    sliced("ui_panel", 316, 128, 188, 34, 41);
-    AddText(scene, "Hold to grow the root!", 328, 140, {0.23f, 0.16f, 0.12f, 1.f},
-            Assets::Font("default"), 50);
-    if (SpriteRenderer* r = put("ui_stick_ring", 420, 520)) r->sortingOrder = 40;
-    if (SpriteRenderer* r = put("ui_stick_knob", 440, 530)) r->sortingOrder = 41;
-    if (SpriteRenderer* r = put("hand_slide_1", 446, 538)) r->sortingOrder = 42;
+    sliced("ui_panel", 24, 114, 222, 32, 41);
+    AddText(scene, "Hold to grow the root!", 40, 125, look.panelText, Assets::Font("default"), 50);
+}
+
+// The underground page: the soils from loam to rock with their transitions and side walls, the
+// obstacles and collectibles tinted as the game tints them, a root through it, the aquifer.
+void UndergroundInPlace(InPlaceKit& k) {
+    const int top = -40;  // the loam band's top lies above the page, as in a view under the ground
+    const int bottom =
+        k.Soils(top, {{"loam", 1}, {"loam_clay", 1}, {"clay", 1}, {"clay_rock", 1}, {"rock", 1}});
+    k.Strip("aquifer_bg", bottom + 8, kPageH - bottom - 8, -4);
+    for (int i = 0; i * 64 < kPageW; ++i)
+        if (SpriteRenderer* r = k.Put("aquifer_surface_1", i * 64, bottom - 4))
+            r->sortingOrder = -3;
+    k.Put("stone_big_l", 170, 40, k.tints.stone);
+    k.Put("stone_flat_m", 180, 150, k.tints.stone);
+    k.Put("stone_tall_m", 210, 300, k.tints.stone);
+    k.Put("stone_jag_m", 60, 230, k.tints.stone);
+    k.Put("stone_pebbles", 130, 270, k.tints.stone);
+    k.Put("stone_slab_l", 120, 360, k.tints.stone);
+    k.Put("clod_l", 190, 100, k.tints.dirt);
+    k.Put("clod_s", 40, 160, k.tints.dirt);
+    k.Put("cave_m", 140, 170);
+    k.Put("metal_plate_l", 30, 330);
+    k.Put("pipe_h", 36, 380);
+    k.Put("pipe_elbow", 100, 380);
+    k.Put("pipe_v", 102, 398, Color::White(), false, {0.1f, 0.2f});
+    const char* kinds[] = {"water", "poison", "oil"};
+    for (int kind = 0; kind < 3; ++kind)
+        for (int level = 1; level <= 4; ++level)
+            for (int style = 0; style < 3; ++style) {
+                const std::string name = std::string(kinds[kind]) + "_" + std::to_string(level) +
+                                         "_" + std::to_string(style);
+                k.Tinted(name.c_str(), 18 + level * 14, 20 + kind * 44 + style * 14);
+            }
+    for (int level = 1; level <= 6; ++level)
+        k.Put(("mineral_" + std::to_string(level)).c_str(), 28 + level * 22, 200 + (level % 2) * 6);
+    k.Put("mycelium", 200, 230);
+    k.Put("saphire", 226, 246);
+    k.Root(128, -10, 330, 20.f);
 }
 
 void BuildGallery(app::AppContext& ctx) {
     Scene& scene = ctx.scene;
+    const app::ArtColours colours = app::ArtColours::Load(ctx.contentDir);
+    look = {colours("ink-soft"), colours("cream"), colours("grey-4"), colours("white"),
+            colours("loam-1"),   colours("cream"), colours("grey-5")};
     GameObject* camObject = scene.CreateObject("Camera");
     camObject->transform().localPosition = {0.f, 0.f, -10.f};
     auto* cam = camObject->AddComponent<Camera>();
+    // The portrait view in either window shape: a landscape window shows it between bars.
     cam->referencePortrait = {kPageW, kPageH};
     cam->referenceLandscape = {kPageW, kPageH};
-    cam->backgroundColor = {0.2f, 0.18f, 0.23f, 1.f};
+    cam->backgroundColor = look.background;
 
     const BitmapFont* font = Assets::Font("default");
+    const BitmapFont* outlined = Assets::Font("default_outlined");
     const SpriteAtlas& atlas = Assets::Atlas();
     std::string wanted = ctx.args.Value("--gallery-page");
     if (!font || atlas.spriteNames().empty()) {
         if (font)
-            AddText(scene, "No atlas: build the pk_atlas target first.", kMargin, kMargin, kLabel);
+            AddText(scene, "No atlas: build the pk_atlas target first.", kMargin, kMargin,
+                    look.label);
         return;
     }
 
     // The specimen takes the top of the first page; the sprites follow.
-    int specimenBottom = kMargin + 14 + 4 * 36 + kGap;
+    int specimenBottom = kTop + 4 * kSpecimenRow + kGap;
     std::vector<Item> items = Items(atlas, *font);
     int pages = 1;
     std::vector<Placed> placed = Layout(items, specimenBottom, pages);
-    ++pages;  // the last page puts the set together
+    pages += 2;  // the last two pages put the set together
     int page = 1;
     if (!wanted.empty()) {
         auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), page);
@@ -437,20 +517,23 @@ void BuildGallery(app::AppContext& ctx) {
             return;
         }
     }
-    if (page == pages) {
-        InPlace(scene, ctx.contentDir);
-        AddText(scene,
-                "Gallery page " + std::to_string(page) + "/" + std::to_string(pages) + ": in place",
-                kMargin, kMargin, Color::White(), Assets::Font("default_outlined"));
+    const std::string number = std::to_string(page) + "/" + std::to_string(pages);
+    if (page >= pages - 1) {
+        InPlaceKit kit(scene, ctx.contentDir);
+        const bool surface = page == pages - 1;
+        if (surface)
+            SurfaceInPlace(kit);
+        else
+            UndergroundInPlace(kit);
+        AddText(scene, "Gallery " + number + (surface ? ": surface" : ": underground"), kMargin,
+                kMargin - 2, look.text, outlined, 60);
         return;
     }
     AddText(scene,
-            "Gallery page " + std::to_string(page) + "/" + std::to_string(pages) + ": " +
-                std::to_string(atlas.spriteNames().size()) + " sprites, " +
-                std::to_string(atlas.animationNames().size()) + " frame lists" +
-                (pages > 1 ? "  (--gallery-page N)" : ""),
-            kMargin, kMargin, kDim);
-    if (page == 1) FontSpecimen(scene, kMargin + 14);
+            "Gallery " + number + ": " + std::to_string(atlas.spriteNames().size()) + " sprites, " +
+                std::to_string(atlas.animationNames().size()) + " lists",
+            kMargin, kMargin - 2, look.dim);
+    if (page == 1) FontSpecimen(scene, kTop);
     Tints tints = Tints::Load(ctx.contentDir);
 
     for (const Placed& p : placed) {
@@ -468,7 +551,7 @@ void BuildGallery(app::AppContext& ctx) {
             AddSprite(scene, s, x, y + rowH - s->height)->color = tints.For(s->name);
             x += s->width + kFrameGap;
         }
-        AddText(scene, item.label, p.x, p.y + item.artH + kLabelGap, kLabel);
+        AddText(scene, item.label, p.x, p.y + item.artH + kLabelGap, look.label);
     }
 }
 

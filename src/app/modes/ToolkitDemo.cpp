@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppMode.hpp"
+#include "app/modes/ArtColours.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/assets/Image.hpp"
 #include "engine/assets/Sprite.hpp"
@@ -35,20 +36,26 @@ namespace {
 
 using namespace pk;
 
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
+using Rgba = app::ArtColours::Rgba;
 
 constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{38, 24, 20, 255};
-constexpr Rgba kCream{244, 226, 188, 255};
-constexpr Rgba kLeaf{108, 178, 74, 255};
-constexpr Rgba kStone{132, 120, 112, 255};
-constexpr Rgba kStoneDark{92, 82, 78, 255};
-constexpr Rgba kStoneLight{176, 166, 152, 255};
-constexpr Rgba kWater{82, 160, 220, 255};
 
-// The page draws its own pieces, so it shows the same whatever art the build packed.
+// The page's colours, every one from the art palette (set when the page is built).
+struct Look {
+    Rgba ink, cream, leaf, leafDark, stone, stoneDark, stoneLight, water, waterLight;
+    Color background, text, waterText, moneyText, poisonText, wavyText;
+
+    static Look From(const app::ArtColours& c) {
+        return {c.Bytes("ink"),     c.Bytes("cream"),  c.Bytes("leaf-3"), c.Bytes("leaf-1"),
+                c.Bytes("grey-3"),  c.Bytes("grey-2"), c.Bytes("grey-5"), c.Bytes("water-2"),
+                c.Bytes("water-4"), c("loam-1"),       c("cream"),        c("water-3"),
+                c("gold-2"),        c("toxic"),        c("leaf-3")};
+    }
+};
+Look look;
+
+// The page draws its own pieces (in the art palette's colours), so it shows the same whatever
+// art the build packed.
 class Canvas {
   public:
     Canvas(int w, int h) : image_(std::make_shared<Image>(w, h)) {}
@@ -70,6 +77,7 @@ class Canvas {
         Fill(x0, y0, x0 + 1, y1, c);
         Fill(x1 - 1, y0, x1, y1, c);
     }
+    std::uint8_t Alpha(int x, int y) const { return image_->At(x, y)[3]; }
     std::shared_ptr<const Image> image() const { return image_; }
 
   private:
@@ -100,13 +108,27 @@ const Sprite* CheckMark() {
     Canvas c(10, 10);
     const int pts[][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 6}, {5, 5}, {6, 4}, {7, 3}, {8, 2}};
     for (auto& p : pts) {
-        c.Set(p[0], p[1], kLeaf);
-        c.Set(p[0], p[1] + 1, kLeaf);
+        c.Set(p[0], p[1], look.leaf);
+        c.Set(p[0], p[1] + 1, look.leaf);
     }
     return MakeSprite("demo_check", c);
 }
 
-// A round stone with a few cracks, to be cut into slices.
+// Pixels of `c` that are clear but touch a drawn one on a side get the ink outline.
+void Outline(Canvas& c, int w, int h) {
+    std::vector<bool> drawn(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) drawn[static_cast<std::size_t>(y * w + x)] = c.Alpha(x, y) > 0;
+    auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && drawn[static_cast<std::size_t>(y * w + x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)))
+                c.Set(x, y, look.ink);
+}
+
+// A round stone lit from the top left, with a crack, to be cut into slices.
 const Sprite* Stone() {
     const int n = 40;
     Canvas c(n, n);
@@ -114,30 +136,36 @@ const Sprite* Stone() {
         for (int x = 0; x < n; ++x) {
             float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
             float d = std::sqrt(dx * dx + dy * dy);
-            if (d > n / 2.f) continue;
-            Rgba col =
-                d > n / 2.f - 2.f ? kStoneDark : ((x * 7 + y * 3) % 11 == 0 ? kStoneLight : kStone);
-            if (dx + dy < -10.f && d < n / 2.f - 4.f) col = kStoneLight;  // the lit side
+            if (d > n / 2.f - 1.f) continue;
+            Rgba col = look.stone;
+            if (dx + dy < -10.f && d < n / 2.f - 4.f) col = look.stoneLight;  // the lit side
+            if (dx + dy > 14.f) col = look.stoneDark;                         // the shaded side
             c.Set(x, y, col);
         }
-    for (int i = 0; i < 10; ++i) c.Set(14 + i, 20 + (i % 3), kStoneDark);
+    for (int i = 0; i < 10; ++i) c.Set(14 + i, 20 + (i % 3), look.stoneDark);
+    Outline(c, n, n);
     return MakeSprite("demo_stone", c);
 }
 
-// A droplet that squashes and stretches: the frames of the animated sprite.
+// A droplet that squashes and stretches: the frames of the animated sprite, drawn at the art's
+// own scale (one art pixel per pixel, as everything else).
 SpriteFrames Droplet() {
     SpriteFrames frames;
     const float squash[] = {1.f, 0.85f, 0.7f, 0.85f, 1.f, 1.15f};
+    const int n = 36;
+    const float r = 12.f, bottom = n - 2.f;
     for (int f = 0; f < 6; ++f) {
-        Canvas c(24, 24);
-        float rx = 7.f / std::sqrt(squash[f]), ry = 7.f * squash[f];
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 24; ++x) {
-                float dx = (x + 0.5f - 12.f) / rx, dy = (y + 0.5f - (23.f - ry)) / ry;
-                float tip = y < 23.f - ry ? (23.f - ry - y) / (24.f - 2.f * ry) : 0.f;
+        Canvas c(n, n);
+        float rx = r / std::sqrt(squash[f]), ry = r * squash[f];
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f - n / 2.f) / rx, dy = (y + 0.5f - (bottom - ry)) / ry;
+                float tip = y < bottom - ry ? (bottom - ry - y) / (n - 2.f * ry) : 0.f;
                 if (dx * dx * (1.f + 6.f * tip) + dy * dy <= 1.f)
-                    c.Set(x, y, (dx < -0.2f && dy < 0.f) ? kCream : kWater);
+                    c.Set(x, y,
+                          (dx < -0.2f && dy < 0.f && dx > -0.7f) ? look.waterLight : look.water);
             }
+        Outline(c, n, n);
         frames.push_back(MakeSprite("demo_drop_" + std::to_string(f), c));
     }
     return frames;
@@ -158,6 +186,7 @@ TextRenderer* AddText(Scene& scene, const std::string& name, GameObject* parent,
     t->text = text;
     t->alignment = align;
     t->font = Assets::Font(fontName);
+    t->color = look.text;
     t->sortingOrder = 5;
     return t;
 }
@@ -179,7 +208,9 @@ struct DemoDirector : Component {
         stone->GetComponent<SpriteRenderer>()->SetEnabled(false);
         for (std::size_t i = 0; i < slices.size(); ++i) {
             float mid = (static_cast<float>(i) + 0.5f) * 360.f / slices.size() * Mathf::Deg2Rad;
-            Vec3 out(std::cos(mid) * 0.05f, std::sin(mid) * 0.05f, 0.f);
+            // On whole pixels, as every piece of the page.
+            Vec3 out(std::round(std::cos(mid) * 5.f) / 100.f,
+                     std::round(std::sin(mid) * 5.f) / 100.f, 0.f);
             slices[i]->transform().localPosition = out;
         }
         drop->SetAnimation(dropFrames);
@@ -200,10 +231,11 @@ void BuildToolkitDemo(app::AppContext& ctx) {
     if (!Assets::Font()) Assets::Load(ctx.contentDir, ctx.generatedDir);
     if (!TextRenderer::defaultFont()) TextRenderer::SetDefaultFont(Assets::Font());
     Scene& scene = ctx.scene;
+    look = Look::From(app::ArtColours::Load(ctx.contentDir));
 
     GameObject* camObject = scene.CreateObject("Camera");
     auto* cam = camObject->AddComponent<Camera>();
-    cam->backgroundColor = Color(0.24f, 0.17f, 0.14f, 1.f);
+    cam->backgroundColor = look.background;
 
     GameObject* page = scene.CreateObject("ToolkitPage");
     AddText(scene, "Title", page, Vec3(0.f, 2.05f, 0.f), "INTERFACE TOOLKIT");
@@ -213,12 +245,13 @@ void BuildToolkitDemo(app::AppContext& ctx) {
     GameObject* toggleObject = scene.CreateObject("SoundToggle", page);
     toggleObject->SetActive(false);
     toggleObject->transform().localPosition = Vec3(0.8f, 1.45f, 0.f);
-    toggleObject->AddComponent<SpriteRenderer>()->sprite = Box("demo_box", 16, 16, kCream, kInk);
+    toggleObject->AddComponent<SpriteRenderer>()->sprite =
+        Box("demo_box", 16, 16, look.cream, look.ink);
     AddBoxCollider(toggleObject, Vec2(0.08f, 0.08f));
     auto* toggle = toggleObject->AddComponent<ToggleButton>();
     GameObject* outline = scene.CreateObject("Outline", toggleObject);
     auto* outlineRend = outline->AddComponent<SpriteRenderer>();
-    outlineRend->sprite = Box("demo_outline", 20, 20, kClear, kLeaf);
+    outlineRend->sprite = Box("demo_outline", 20, 20, kClear, look.leaf);
     outlineRend->sortingOrder = 1;
     outline->AddComponent<OutlineFadeAnimation>()->spriteRenderer = outlineRend;
     GameObject* check = scene.CreateObject("Check", toggleObject);
@@ -230,27 +263,27 @@ void BuildToolkitDemo(app::AppContext& ctx) {
     toggle->isOn = true;
     toggleObject->SetActive(true);
 
-    // A slider at about two thirds.
+    // A slider at about two thirds, on its label's row.
     AddText(scene, "SliderLabel", page, Vec3(-1.1f, 0.95f, 0.f), "MUSIC", TextAlignment::Left);
     GameObject* sliderObject = scene.CreateObject("MusicSlider", page);
     sliderObject->SetActive(false);
-    sliderObject->transform().localPosition = Vec3(-0.3f, 0.75f, 0.f);
+    sliderObject->transform().localPosition = Vec3(-0.3f, 0.95f, 0.f);
     auto* slider = sliderObject->AddComponent<SliderFloat>();
     GameObject* track = scene.CreateObject("Track", sliderObject);
     track->transform().localPosition = Vec3(0.62f, 0.f, 0.f);
     auto* trackRend = track->AddComponent<SpriteRenderer>();
-    trackRend->sprite = Box("demo_track", 124, 10, kInk, kCream);
+    trackRend->sprite = Box("demo_track", 124, 10, look.ink, look.cream);
     GameObject* fill = scene.CreateObject("Filler", sliderObject);
     auto* fillRend = fill->AddComponent<SpriteRenderer>();
     // The filler grows from the track's left end, so its pivot is its left edge.
     Canvas fillPixels(4, 6);
-    fillPixels.Fill(0, 0, 4, 6, kLeaf);
+    fillPixels.Fill(0, 0, 4, 6, look.leaf);
     fillRend->sprite = MakeSprite("demo_fill", fillPixels, Vec2(0.f, 0.5f));
     fill->transform().localPosition = Vec3(0.02f, 0.f, 0.f);
     fillRend->sortingOrder = 1;
     GameObject* knobObject = scene.CreateObject("Knob", sliderObject);
     auto* knobRend = knobObject->AddComponent<SpriteRenderer>();
-    knobRend->sprite = Box("demo_knob", 8, 16, kCream, kInk);
+    knobRend->sprite = Box("demo_knob", 8, 16, look.cream, look.ink);
     knobRend->sortingOrder = 2;
     AddBoxCollider(knobObject, Vec2(0.04f, 0.08f));
     auto* knob = knobObject->AddComponent<SliderKnob>();
@@ -264,14 +297,13 @@ void BuildToolkitDemo(app::AppContext& ctx) {
         AddText(scene, "Typed", page, Vec3(0.f, 0.2f, 0.f), "", TextAlignment::Center);
     AddText(scene, "Tagged", page, Vec3(0.f, -0.15f, 0.f),
             QuorUtil::SignedText(120, false, "") + " " +
-                QuorUtil::ColorText("WATER", Color(0.32f, 0.63f, 0.86f, 1.f)) + " " +
-                QuorUtil::ColorText(QuorUtil::SignedText(35, false, "$"),
-                                    Color(0.96f, 0.78f, 0.25f, 1.f)) +
-                " " + QuorUtil::ColorText("POISON", Color(0.62f, 0.36f, 0.78f, 1.f)));
+                QuorUtil::ColorText("WATER", look.waterText) + " " +
+                QuorUtil::ColorText(QuorUtil::SignedText(35, false, "$"), look.moneyText) + " " +
+                QuorUtil::ColorText("POISON", look.poisonText));
     TextRenderer* wavy = AddText(scene, "Wavy", page, Vec3(0.f, -0.5f, 0.f), "");
     wavy->gameObject()->SetActive(false);
     wavy->text = "WAVY TEXT";
-    wavy->color = Color(0.6f, 0.85f, 0.45f, 1.f);
+    wavy->color = look.wavyText;
     auto* mover = wavy->gameObject()->AddComponent<CharacterMover>();
     mover->movementOffset = Vec3(0.f, 0.02f, 0.f);
     mover->waveFrequency = 6.f;
@@ -289,7 +321,6 @@ void BuildToolkitDemo(app::AppContext& ctx) {
     GameObject* dropObject = scene.CreateObject("Droplet", page);
     dropObject->SetActive(false);
     dropObject->transform().localPosition = Vec3(0.6f, -1.3f, 0.f);
-    dropObject->transform().localScale = Vec3(2.f, 2.f, 1.f);
     dropObject->AddComponent<SpriteRenderer>();
     auto* drop = dropObject->AddComponent<SpriteAnimator>();
     auto* bop = dropObject->AddComponent<BopMovement>();
