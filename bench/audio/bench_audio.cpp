@@ -5,10 +5,12 @@
 // well under 1 to never drop out, and every share it takes is taken from the game's frames.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
@@ -85,10 +87,7 @@ void LoadAndRenderAll(benchmark::State& state) {
 }
 BENCHMARK(LoadAndRenderAll)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// One music loop rendered from its score, as a worker does after start-up.
-void RenderLoop(benchmark::State& state) {
-    static const char* kLoops[] = {"above", "underground", "shop"};
-    const char* name = kLoops[state.range(0)];
+pk::MusicScore LoadScore(const char* name, benchmark::State& state) {
     std::string path = std::string(PELKIRA_CONTENT_DIR) + "/music/" + name + ".music";
     FILE* f = std::fopen(path.c_str(), "rb");
     std::string text;
@@ -99,16 +98,61 @@ void RenderLoop(benchmark::State& state) {
     }
     pk::MusicScore score;
     std::string error;
-    if (!pk::ParseMusicScore(text, score, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!pk::ParseMusicScore(text, score, error)) state.SkipWithError(error.c_str());
+    return score;
+}
+
+const char* kLoops[] = {"above", "underground", "shop"};
+
+// Heap in use: small blocks and the large ones malloc maps on their own.
+double Heap() {
+    struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// One music loop rendered whole into float from its score (what tests and tools use).
+void RenderLoop(benchmark::State& state) {
+    const char* name = kLoops[state.range(0)];
+    pk::MusicScore score = LoadScore(name, state);
     for (auto _ : state) benchmark::DoNotOptimize(pk::RenderMusic(score).data());
     state.SetLabel(name);
     state.counters["x_realtime"] =
         benchmark::Counter(double(state.iterations()) * score.length, benchmark::Counter::kIsRate);
 }
 BENCHMARK(RenderLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One loop baked into its 16-bit clip in slices of 2048 frames, as the worker (or the frame loop
+// of the browser build) does: the cost of a second of music (ms_per_s, x_realtime), the most heap
+// the bake holds beside its clip while it works (held_MB, sampled after every slice) and the clip
+// (clip_MB).
+void MusicBakeLoop(benchmark::State& state) {
+    const char* name = kLoops[state.range(0)];
+    auto score = std::make_shared<pk::MusicScore>(LoadScore(name, state));
+    double held = 0.0, clipBytes = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto clip =
+            pk::AudioClip::Reserve(name, 2, pk::MusicFrames(*score), pk::SampleFormat::Int16);
+        clipBytes = double(clip->frames()) * 4.0;
+        const double before = Heap();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        pk::MusicBake bake(score, clip);
+        while (!bake.Step(2048)) {
+            state.PauseTiming();
+            held = std::max(held, Heap() - before);
+            state.ResumeTiming();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.SetLabel(name);
+    const double music = double(state.iterations()) * score->length;
+    state.counters["ms_per_s"] = 1000.0 * seconds / music;
+    state.counters["x_realtime"] = music / seconds;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["clip_MB"] = clipBytes / 1e6;
+}
+BENCHMARK(MusicBakeLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -46,6 +46,12 @@ namespace {
 
 using namespace pk;
 
+#ifdef PK_HAS_AUDIO
+// A frame's share of rendering music where there is no worker thread: the first loop (a minute of
+// music, about a second of work on a desktop) is ready some 4 s after start at 60 frames a second.
+constexpr double kMusicPumpSeconds = 0.004;
+#endif
+
 int Fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "pelkira: %s\n", message.c_str());
     return code;
@@ -96,6 +102,7 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
     if (!Assets::Load(o.contentDir, o.generatedDir, &error)) LogError("Assets: " + error);
     TextRenderer::SetDefaultFont(Assets::Font("default"));
 #ifdef PK_HAS_AUDIO
+    Audio::SetThreaded(platform::HasThreads());
     if (!Audio::Load(o.contentDir, &error)) LogError("Audio: " + error);
 #endif
 #ifdef PK_HAS_AUDIO_DEVICE
@@ -147,10 +154,18 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
         ro.screenshots = o.screenshots;
         ro.dumps = o.dumps;
         ro.script = o.script;
+#ifdef PK_HAS_AUDIO
+        // Where there are no threads the music is rendered a few milliseconds a frame.
+        ro.onFrame = [](float) { Audio::Pump(kMusicPumpSeconds); };
+#endif
 #ifdef PK_HAS_OFFLINE_AUDIO
         // Without a sound card the mixer still runs, so voices start and end as they would.
         OfflineAudio offline;
-        if (o.headless) ro.onFrame = [&offline](float dt) { offline.Advance(dt); };
+        if (o.headless)
+            ro.onFrame = [&offline](float dt) {
+                Audio::Pump(kMusicPumpSeconds);
+                offline.Advance(dt);
+            };
 #endif
         code = o.headless ? platform::RunHeadless(scene, *display, dispatcher, ro, &error)
                           : platform::RunWindow(scene, *display, dispatcher, ro, &error);

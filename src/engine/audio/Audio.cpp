@@ -1,6 +1,8 @@
 #include "engine/audio/Audio.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,19 +23,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A tune to render after start-up into its reserved clip.
+struct MusicJob {
+    std::shared_ptr<MusicScore> score;
+    std::shared_ptr<AudioClip> clip;
+};
+
 struct Registry {
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
     std::vector<std::string> music;
-    std::vector<std::thread> workers;
+    bool threaded = true;
+    // With threads: one worker renders the queue.
+    std::thread worker;
     std::atomic<bool> cancel{false};
+    // Without: Pump() renders it, a slice at a time.
+    std::vector<MusicJob> queue;
+    std::size_t nextJob = 0;
+    std::unique_ptr<MusicBake> baking;
 
     // A worker still rendering when the program ends is stopped, not left to outlive its clips.
-    ~Registry() {
+    ~Registry() { Stop(); }
+    void Stop() {
         cancel = true;
-        for (auto& w : workers)
-            if (w.joinable()) w.join();
+        if (worker.joinable()) worker.join();
+        cancel = false;
+        baking.reset();
+        queue.clear();
+        nextJob = 0;
     }
 };
+
+// A slice of rendering: 43 ms of music, about half a millisecond on a desktop core.
+constexpr int kSliceFrames = 2048;
 
 Registry& R() {
     static Registry r;
@@ -81,17 +102,11 @@ bool LoadScore(const fs::path& file, MusicScore& score, std::string* error) {
     return true;
 }
 
-// A tune to render after start-up into its reserved clip.
-struct MusicJob {
-    std::shared_ptr<MusicScore> score;
-    std::shared_ptr<AudioClip> clip;
-};
-
 bool AddMusic(const fs::path& file, std::vector<MusicJob>& jobs, std::string* error) {
     auto score = std::make_shared<MusicScore>();
     if (!LoadScore(file, *score, error)) return false;
-    auto clip = AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score),
-                                   score->loop ? SampleFormat::Int16 : SampleFormat::Float);
+    auto clip =
+        AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score), SampleFormat::Int16);
     if (!AddClip(clip, file, error)) return false;
     jobs.push_back({std::move(score), std::move(clip)});
     return true;
@@ -139,9 +154,9 @@ bool Audio::LoadEffects(const std::string& contentDir, std::string* error) {
 bool Audio::Load(const std::string& contentDir, std::string* error) {
     Unload();
     // Scores are parsed now, so a bad one fails the load; their clips exist at once, silent and
-    // at full length, and a few workers render them and mark each ready when done: the loops
-    // first, since one plays from the start ("above" leads, by name), then the jingles, which
-    // the first run needs only at its end.
+    // at full length, and are rendered afterwards (by a worker, or by Pump() where there are no
+    // threads), each marked ready when done: the loops first, since one plays from the start
+    // ("above" leads, by name), then the jingles, which the first run needs only at its end.
     // A content error stops the load there, but what was read before it still plays.
     std::vector<MusicJob> jobs, jingles;
     bool ok = LoadSoundFolder(fs::path(contentDir) / "sound", &jingles, error);
@@ -153,33 +168,46 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
     }
     jobs.insert(jobs.end(), jingles.begin(), jingles.end());
     Registry& r = R();
-    r.cancel = false;
-    auto queue = std::make_shared<std::vector<MusicJob>>(std::move(jobs));
-    auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    // One worker: the transient buffers of a render (about 55 MB for a minute of music with its
-    // sends) exist once at a time, which keeps the game's peak memory down on a small phone. The
-    // first loop is still ready within a couple of seconds, and a voice waits for its clip.
-#ifndef __EMSCRIPTEN__
-    const unsigned workers = 1;
-#else
-    // The browser build has no threads: its music is not rendered yet (effects play).
-    const unsigned workers = 0;
-#endif
-    for (unsigned w = 0; w < workers && w < queue->size(); ++w) {
-        r.workers.emplace_back([queue, next, &r] {
-            for (std::size_t i; !r.cancel && (i = (*next)++) < queue->size();) {
-                const MusicJob& job = (*queue)[i];
-                std::vector<float> pcm = RenderMusic(*job.score, &r.cancel);
-                if (r.cancel) return;
-                // A jingle trimmed shorter than its reserved length ends in silence.
-                if (std::int64_t(pcm.size()) < job.clip->frames() * 2)
-                    pcm.resize(std::size_t(job.clip->frames() * 2), 0.f);
-                job.clip->Write(pcm.data(), job.clip->frames());
-                job.clip->MarkReady(job.clip->frames());
+    if (!r.threaded) {
+        r.queue = std::move(jobs);
+        return ok;
+    }
+    // One worker: what a render holds while it works exists once, and the first loop is still
+    // ready within a second or two; a voice waits for its clip.
+    if (!jobs.empty())
+        r.worker = std::thread([jobs = std::move(jobs), &r] {
+            for (const MusicJob& job : jobs) {
+                MusicBake bake(job.score, job.clip);
+                while (!bake.Step(kSliceFrames))
+                    if (r.cancel.load(std::memory_order_relaxed)) return;
             }
         });
-    }
     return ok;
+}
+
+void Audio::SetThreaded(bool threads) {
+    R().threaded = threads;
+}
+
+void Audio::Pump(double budgetSeconds) {
+    Registry& r = R();
+    if (r.nextJob >= r.queue.size()) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    do {
+        if (!r.baking) {
+            const MusicJob& job = r.queue[r.nextJob];
+            r.baking = std::make_unique<MusicBake>(job.score, job.clip);
+        }
+        if (r.baking->Step(kSliceFrames)) {
+            r.baking.reset();
+            if (++r.nextJob == r.queue.size()) {
+                std::vector<MusicJob>().swap(r.queue);
+                r.nextJob = 0;
+                return;
+            }
+        }
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() <
+             budgetSeconds);
 }
 
 const AudioClip* Audio::Clip(const std::string& name) {
@@ -199,16 +227,14 @@ std::vector<std::string> Audio::MusicNames() {
 }
 
 void Audio::WaitForMusic() {
-    for (auto& w : R().workers)
-        if (w.joinable()) w.join();
-    R().workers.clear();
+    Registry& r = R();
+    if (r.worker.joinable()) r.worker.join();
+    while (!r.queue.empty()) Pump(1e9);
 }
 
 void Audio::Unload() {
     Registry& r = R();
-    r.cancel = true;
-    WaitForMusic();
-    r.cancel = false;
+    r.Stop();
     r.clips.clear();
     r.music.clear();
 }

@@ -13,9 +13,10 @@ namespace pk {
 //   content/sound/<name>.music  a short jingle (the tree's level-ups), rendered after load
 //   content/music/<name>.music  a music loop's note patterns, rendered after load
 // Scores are parsed during Load, so every content error shows there. Their clips exist (silent,
-// at full length) as soon as Load returns and are rendered by background workers, the loops
-// first: all of it within about three seconds on a desktop. A voice started on a clip that is not
-// ready yet waits and starts when it is.
+// at full length) as soon as Load returns and are rendered afterwards, the loops first: by one
+// worker thread, or, on a platform without threads (the browser), a slice at a time by Pump(),
+// which the frame loop calls. A voice started on a clip that is not ready yet waits and starts
+// when it is.
 class Audio {
   public:
     // Loads everything; false on a content error (file and field named in `error`, and logged).
@@ -26,6 +27,12 @@ class Audio {
     static const AudioClip* Clip(const std::string& name);
     static std::vector<std::string> ClipNames();
     static std::vector<std::string> MusicNames();
+    // Whether the platform has threads (it does unless it says otherwise, before Load). Without,
+    // nothing is rendered in the background: the frame loop calls Pump().
+    static void SetThreaded(bool threads);
+    // Without threads: renders music for about `budgetSeconds` (at least one slice of 43 ms of
+    // music) and returns; nothing to do once all is rendered, or when a worker renders it.
+    static void Pump(double budgetSeconds);
     // Blocks until every jingle and music loop is rendered.
     static void WaitForMusic();
     // Stops the music workers and drops every clip (voices still playing keep theirs).

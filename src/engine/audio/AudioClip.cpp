@@ -29,6 +29,8 @@ std::shared_ptr<AudioClip> AudioClip::Reserve(std::string name, int channels, st
     if (format == SampleFormat::Int16) {
         clip->reserved16_ = std::make_unique_for_overwrite<std::int16_t[]>(n);
         clip->data16_ = clip->reserved16_.get();
+        const auto blocks = std::size_t((clip->frames_ + kScaleBlockFrames - 1) >> kScaleShift);
+        clip->scales_.assign(blocks, 1.f / 32768.f);
     } else {
         clip->reserved_ = std::make_unique_for_overwrite<float[]>(n);
         clip->data_ = clip->reserved_.get();
@@ -36,16 +38,40 @@ std::shared_ptr<AudioClip> AudioClip::Reserve(std::string name, int channels, st
     return clip;
 }
 
-void AudioClip::Write(const float* interleaved, std::int64_t frames) {
-    const std::size_t n = std::size_t(std::clamp<std::int64_t>(frames, 0, frames_) * channels_);
+void AudioClip::Write(const float* interleaved, std::int64_t frames, std::int64_t at) {
+    at = std::clamp<std::int64_t>(at, 0, frames_);
+    frames = std::clamp<std::int64_t>(frames, 0, frames_ - at);
     if (data_) {
-        std::copy_n(interleaved, n, data_);
+        std::copy_n(interleaved, std::size_t(frames * channels_), data_ + at * channels_);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        float v = std::isfinite(interleaved[i]) ? interleaved[i] : 0.f;
-        data16_[i] = std::int16_t(std::clamp(std::lrint(v * 32768.f), -32768L, 32767L));
+    for (std::int64_t done = 0; done < frames;) {
+        const std::int64_t f = at + done;
+        const std::int64_t n = std::min<std::int64_t>(
+            frames - done, kScaleBlockFrames - (f & (kScaleBlockFrames - 1)));
+        const float* in = interleaved + done * channels_;
+        const std::size_t count = std::size_t(n * channels_);
+        float peak = 0.f;
+        for (std::size_t i = 0; i < count; ++i)
+            if (std::isfinite(in[i])) peak = std::max(peak, std::fabs(in[i]));
+        // The block's loudest sample becomes +-32767; a silent block stays at zero.
+        const float inv = peak > 0.f ? 32767.f / peak : 0.f;
+        scales_[std::size_t(f >> kScaleShift)] = peak / 32767.f;
+        std::int16_t* out = data16_ + f * channels_;
+        for (std::size_t i = 0; i < count; ++i) {
+            float v = std::isfinite(in[i]) ? in[i] * inv : 0.f;
+            out[i] = std::int16_t(std::clamp(std::lrint(v), -32767L, 32767L));
+        }
+        done += n;
     }
+}
+
+void AudioClip::Scale(float gain) {
+    if (data_) {
+        for (std::int64_t i = 0; i < frames_ * channels_; ++i) data_[i] *= gain;
+        return;
+    }
+    for (float& s : scales_) s *= gain;
 }
 
 float AudioClip::Peak() const {

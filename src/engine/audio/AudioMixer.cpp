@@ -257,7 +257,11 @@ void AudioMixer::MixFrames(Voice& v, const Sample* data, float* out, float* send
     const std::int64_t total = clip.frames();
     const std::int64_t ready = clip.readyFrames();
     const int ch = clip.channels();
-    constexpr float scale = std::is_same_v<Sample, float> ? 1.f : 1.f / 32768.f;
+    // A 16-bit clip has a scale per block of frames; a float clip reads as it is.
+    const float* scales = clip.blockScales();
+    auto scaleAt = [scales](std::int64_t frame) {
+        return scales ? scales[std::size_t(frame >> AudioClip::kScaleShift)] : 1.f;
+    };
     for (int i = 0; i < frames; ++i) {
         if (v.position >= double(ready)) {
             if (ready < total) return;  // the rest is not rendered yet: hold here
@@ -274,16 +278,17 @@ void AudioMixer::MixFrames(Voice& v, const Sample* data, float* out, float* send
             i1 = v.params.loop ? 0 : i0;  // a loop reads across its seam into its first frame
         else if (i1 >= ready)
             i1 = i0;
+        const float sa = scaleAt(i0), sb = scaleAt(i1);
         float l, r;
         if (ch == 1) {
-            float a = float(data[i0]) * scale, b = float(data[i1]) * scale;
+            float a = float(data[i0]) * sa, b = float(data[i1]) * sb;
             l = r = a + (b - a) * frac;
         } else {
             const Sample* a = data + i0 * ch;
             const Sample* b = data + i1 * ch;
-            float al = float(a[0]) * scale, ar = float(a[1]) * scale;
-            l = al + (float(b[0]) * scale - al) * frac;
-            r = ar + (float(b[1]) * scale - ar) * frac;
+            float al = float(a[0]) * sa, ar = float(a[1]) * sa;
+            l = al + (float(b[0]) * sb - al) * frac;
+            r = ar + (float(b[1]) * sb - ar) * frac;
         }
         float g = g0 + dg * float(i);
         out[2 * i] += l * g;

@@ -20,7 +20,9 @@ constexpr double kJingleTailSeconds = 2.0;
 
 struct Rng {
     std::uint32_t s;
-    explicit Rng(std::uint32_t seed) : s(seed * 2654435761u + 1u) {}
+    explicit Rng(std::uint32_t seed) : s(seed * 2654435761u + 1u) {
+        if (s == 0) s = 1;  // the one state xorshift never leaves
+    }
     float Unit() {  // [0, 1)
         s ^= s << 13;
         s ^= s >> 17;
@@ -78,12 +80,6 @@ float Envelope(const MusicInstrument& in, double t, double held) {
     double r = (t - held) / in.release;
     return r >= 1.0 ? 0.f : float(level * (1.0 - r) * (1.0 - r));
 }
-
-struct Buses {
-    std::vector<float>& dry;  // stereo
-    std::vector<float>& room;
-    std::vector<float>& echo;
-};
 
 void Pan(float pan, float& l, float& r) {
     double a = (double(pan) + 1.0) * 0.25 * 3.14159265358979;
@@ -151,176 +147,286 @@ void Oscillate(float* out, int len, double& phase, double& modPhase, double dt,
     }
 }
 
-void RenderPitched(const MusicInstrument& in, const MusicNote& n, Rng& rng, Buses& b) {
-    using W = MusicInstrument::Wave;
-    const std::int64_t start = std::int64_t(n.start * kRate);
-    const double total = n.duration + in.release;
-    const std::int64_t count =
-        std::min<std::int64_t>(std::int64_t(total * kRate), std::int64_t(b.room.size()) - start);
-    if (count <= 0) return;
-    const float amp = std::pow(10.f, in.gainDb / 20.f) * n.velocity;
-    const double base = 440.0 * std::pow(2.0, (n.midi - 69.0) / 12.0);
-    const int voices = in.voices;
-    const bool filtered = in.cutoff < 18000.f || in.filterEnv != 0.f;
-    // Envelope, filter, vibrato and modulation depth move at a control rate; the audio between
-    // two control points is interpolated. It keeps a minute of music a fraction of a second.
-    constexpr int kBlock = 16;
-    float wave[kBlock];
-    for (int v = 0; v < voices; ++v) {
-        double spread = voices > 1 ? double(v) / (voices - 1) * 2.0 - 1.0 : 0.0;
-        double freq = base * std::pow(2.0, spread * in.detune / 1200.0);
-        float pl, pr;
-        Pan(std::clamp(in.pan + float(spread) * 0.5f, -1.f, 1.f), pl, pr);
-        double phase = voices > 1 ? rng.Unit() : 0.0;
-        double modPhase = 0.0;
-        LowPass lp;
-        const float vAmp = amp / std::sqrt(float(voices));
-        float envNow = Envelope(in, 0.0, n.duration);
-        for (std::int64_t blockStart = 0; blockStart < count; blockStart += kBlock) {
-            const int len = int(std::min<std::int64_t>(kBlock, count - blockStart));
-            const double t = double(blockStart) / kRate;
-            const float envNext = Envelope(in, double(blockStart + len) / kRate, n.duration);
-            double f = freq;
-            if (in.vibrato > 0.f && t > 0.25)
-                f *= std::pow(2.0, in.vibrato / 1200.0 * std::sin(kTwoPi * in.vibratoRate * t) *
-                                       std::min(1.0, (t - 0.25) * 2.0));
-            const double dt = f / kRate;
-            const double idx = in.wave == W::Fm ? in.index * std::exp(-t / in.indexDecay) : 0.0;
-            switch (in.wave) {
-                case W::Sine:
-                    Oscillate<W::Sine>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-                case W::Triangle:
-                    Oscillate<W::Triangle>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-                case W::Saw:
-                    Oscillate<W::Saw>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-                case W::Square:
-                    Oscillate<W::Square>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-                case W::Fm:
-                    Oscillate<W::Fm>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-                default:
-                    Oscillate<W::Noise>(wave, len, phase, modPhase, dt, in, idx, rng);
-                    break;
-            }
-            if (filtered) {
-                lp.SetCutoff(in.cutoff * std::pow(2.f, in.filterEnv * envNow), in.resonance);
-                for (int j = 0; j < len; ++j) wave[j] = lp.Process(wave[j]);
-            }
-            const float dEnv = (envNext - envNow) / float(len);
-            const std::size_t k0 = std::size_t(start + blockStart);
-            float* dry = b.dry.data() + 2 * k0;
-            float* room = b.room.data() + k0;
-            float* echo = b.echo.data() + k0;
-            for (int j = 0; j < len; ++j) {
-                float x = wave[j] * (envNow + dEnv * float(j)) * vAmp;
-                dry[2 * j] += x * pl;
-                dry[2 * j + 1] += x * pr;
-                room[j] += x * in.reverb;
-                echo[j] += x * in.echo;
-            }
-            envNow = envNext;
-        }
-    }
-}
-
-// Drums are short synthesised hits: a falling sine for kick and tom, filtered noise for the
-// snare, hats and shaker, and a click for the rim.
-void RenderDrum(const MusicInstrument& in, const MusicNote& n, Rng& rng, Buses& b) {
-    using W = MusicInstrument::Wave;
+// What a drum kind is made of: a falling sine body, a noise burst, or both.
+struct DrumShape {
     double length = 0.3, body = 0.0, bodyDecay = 0.1, noiseDecay = 0.0, noiseMix = 0.0, hp = 0.0,
-           attack = 0.001, drop = in.pitchDrop;
+           attack = 0.001, drop = 0.0;
+};
+
+DrumShape ShapeOf(const MusicInstrument& in) {
+    using W = MusicInstrument::Wave;
+    DrumShape d;
+    d.drop = in.pitchDrop;
     switch (in.wave) {
         case W::Kick:
-            length = 0.45, body = 52, bodyDecay = 0.22, drop = drop ? drop : 2.0;
+            d.length = 0.45, d.body = 52, d.bodyDecay = 0.22, d.drop = d.drop ? d.drop : 2.0;
             break;
         case W::Tom:
-            length = 0.7, body = 95, bodyDecay = 0.35, drop = drop ? drop : 0.5;
+            d.length = 0.7, d.body = 95, d.bodyDecay = 0.35, d.drop = d.drop ? d.drop : 0.5;
             break;
         case W::Snare:
-            length = 0.3, body = 185, bodyDecay = 0.06, noiseDecay = 0.12, noiseMix = 0.8,
-            hp = 0.25;
+            d.length = 0.3, d.body = 185, d.bodyDecay = 0.06, d.noiseDecay = 0.12, d.noiseMix = 0.8,
+            d.hp = 0.25;
             break;
         case W::Hat:
-            length = 0.08, noiseDecay = 0.025, noiseMix = 1.0, hp = 0.85;
+            d.length = 0.08, d.noiseDecay = 0.025, d.noiseMix = 1.0, d.hp = 0.85;
             break;
         case W::OpenHat:
-            length = 0.4, noiseDecay = 0.15, noiseMix = 1.0, hp = 0.85;
+            d.length = 0.4, d.noiseDecay = 0.15, d.noiseMix = 1.0, d.hp = 0.85;
             break;
         case W::Shaker:
-            length = 0.15, noiseDecay = 0.04, noiseMix = 1.0, hp = 0.7, attack = 0.012;
+            d.length = 0.15, d.noiseDecay = 0.04, d.noiseMix = 1.0, d.hp = 0.7, d.attack = 0.012;
             break;
         case W::Rim:
-            length = 0.06, body = 820, bodyDecay = 0.012, noiseDecay = 0.008, noiseMix = 0.4,
-            hp = 0.5;
+            d.length = 0.06, d.body = 820, d.bodyDecay = 0.012, d.noiseDecay = 0.008,
+            d.noiseMix = 0.4, d.hp = 0.5;
             break;
         default:
             break;
     }
-    body *= in.tone;
-    const std::int64_t start = std::int64_t(n.start * kRate);
-    const std::int64_t count =
-        std::min<std::int64_t>(std::int64_t(length * kRate), std::int64_t(b.room.size()) - start);
-    if (count <= 0) return;
-    const float amp = std::pow(10.f, in.gainDb / 20.f) * n.velocity;
-    float pl, pr;
-    Pan(in.pan, pl, pr);
+    d.body *= in.tone;
+    return d;
+}
+
+// Envelope, filter, vibrato and modulation depth move at a control rate; the audio between two
+// control points is interpolated. It keeps a minute of music a fraction of a second.
+constexpr int kControl = 16;
+
+// The buses of one block of the render: the dry stereo mix and the mono sends to the echo and
+// the room.
+struct Buses {
+    float* dry;
+    float* room;
+    float* echo;
+};
+
+// A note that sounds in the block being rendered, with its synthesis state carried from one
+// block to the next. Every note draws its random numbers (its touch of velocity, unison phases,
+// noise) from its own generator, seeded by its place in the score, so it sounds the same however
+// the render is cut into blocks.
+struct Sounding {
+    struct Voice {
+        double freq = 0.0, phase = 0.0, modPhase = 0.0;
+        float pl = 1.f, pr = 1.f;
+        LowPass lp;
+        Rng rng{0};
+    };
+    const MusicInstrument* in = nullptr;
+    MusicNote note;
+    std::int64_t start = 0;  // first frame, counted from the start of the render
+    std::int64_t count = 0;  // frames it sounds
+    std::int64_t done = 0;   // frames of it already added to the buses
+    bool drum = false;
+    // A pitched note is made a control block at a time; what of it has not been added yet waits
+    // in `ahead` (dry left, dry right, room, echo per frame) for the next block of the render.
+    std::vector<Voice> voices;
+    float vAmp = 0.f, envNow = 0.f;
+    bool filtered = false;
+    std::array<float, 4 * kControl> ahead{};
+    int aheadLen = 0, aheadAt = 0;
+    // A drum's state.
+    DrumShape shape;
+    float amp = 0.f, pl = 1.f, pr = 1.f;
     double phase = 0.0;
     float prevNoise = 0.f, hpState = 0.f;
     LowPass lp;
-    lp.SetCutoff(in.cutoff, in.resonance);
-    for (std::int64_t i = 0; i < count; ++i) {
+    Rng rng{0};
+};
+
+Sounding StartNote(const MusicScore& score, std::size_t index, std::int64_t totalFrames) {
+    const MusicNote& n = score.notes[index];
+    const MusicInstrument& in = score.instruments[std::size_t(n.instrument)];
+    Sounding s;
+    s.in = &in;
+    s.note = n;
+    Rng rng(score.seed ^ (std::uint32_t(index) * 0x9E3779B9u + 0x7F4A7C15u));
+    s.note.velocity *= 1.f + 0.08f * rng.Signed();  // a touch of life in the dynamics
+    s.start = std::int64_t(n.start * kRate);
+    s.drum = in.wave >= MusicInstrument::Wave::Kick;
+    const float amp = std::pow(10.f, in.gainDb / 20.f) * s.note.velocity;
+    if (s.drum) {
+        s.shape = ShapeOf(in);
+        s.count =
+            std::min<std::int64_t>(std::int64_t(s.shape.length * kRate), totalFrames - s.start);
+        s.amp = amp;
+        Pan(in.pan, s.pl, s.pr);
+        s.lp.SetCutoff(in.cutoff, in.resonance);
+        s.rng = rng;
+        return s;
+    }
+    s.count = std::min<std::int64_t>(std::int64_t((n.duration + in.release) * kRate),
+                                     totalFrames - s.start);
+    const double base = 440.0 * std::pow(2.0, (n.midi - 69.0) / 12.0);
+    const int voices = std::max(1, in.voices);
+    s.filtered = in.cutoff < 18000.f || in.filterEnv != 0.f;
+    s.vAmp = amp / std::sqrt(float(voices));
+    s.envNow = Envelope(in, 0.0, n.duration);
+    s.voices.resize(std::size_t(voices));
+    for (int v = 0; v < voices; ++v) {
+        Sounding::Voice& vc = s.voices[std::size_t(v)];
+        vc.rng = Rng(std::uint32_t(rng.Unit() * 16777216.f) + std::uint32_t(v));
+        double spread = voices > 1 ? double(v) / (voices - 1) * 2.0 - 1.0 : 0.0;
+        vc.freq = base * std::pow(2.0, spread * in.detune / 1200.0);
+        Pan(std::clamp(in.pan + float(spread) * 0.5f, -1.f, 1.f), vc.pl, vc.pr);
+        vc.phase = voices > 1 ? vc.rng.Unit() : 0.0;
+    }
+    return s;
+}
+
+// The next control block of a pitched note, every voice summed, into `ahead`.
+void NextControlBlock(Sounding& s) {
+    using W = MusicInstrument::Wave;
+    const MusicInstrument& in = *s.in;
+    const std::int64_t at = s.done;  // blocks are made in order, each after the last is added
+    const int len = int(std::min<std::int64_t>(kControl, s.count - at));
+    const double t = double(at) / kRate;
+    const float envNext = Envelope(in, double(at + len) / kRate, s.note.duration);
+    const bool vibrato = in.vibrato > 0.f && t > 0.25;
+    const double bend =
+        vibrato ? std::pow(2.0, in.vibrato / 1200.0 * std::sin(kTwoPi * in.vibratoRate * t) *
+                                    std::min(1.0, (t - 0.25) * 2.0))
+                : 1.0;
+    const double idx = in.wave == W::Fm ? in.index * std::exp(-t / in.indexDecay) : 0.0;
+    const float cutoff = in.cutoff * std::pow(2.f, in.filterEnv * s.envNow);
+    const float dEnv = (envNext - s.envNow) / float(len);
+    float* acc = s.ahead.data();
+    std::fill(acc, acc + 4 * len, 0.f);
+    float wave[kControl];
+    for (Sounding::Voice& v : s.voices) {
+        const double f = vibrato ? v.freq * bend : v.freq;
+        const double dt = f / kRate;
+        switch (in.wave) {
+            case W::Sine:
+                Oscillate<W::Sine>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+            case W::Triangle:
+                Oscillate<W::Triangle>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+            case W::Saw:
+                Oscillate<W::Saw>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+            case W::Square:
+                Oscillate<W::Square>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+            case W::Fm:
+                Oscillate<W::Fm>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+            default:
+                Oscillate<W::Noise>(wave, len, v.phase, v.modPhase, dt, in, idx, v.rng);
+                break;
+        }
+        if (s.filtered) {
+            v.lp.SetCutoff(cutoff, in.resonance);
+            for (int j = 0; j < len; ++j) wave[j] = v.lp.Process(wave[j]);
+        }
+        for (int j = 0; j < len; ++j) {
+            float x = wave[j] * (s.envNow + dEnv * float(j)) * s.vAmp;
+            acc[4 * j] += x * v.pl;
+            acc[4 * j + 1] += x * v.pr;
+            acc[4 * j + 2] += x * in.reverb;
+            acc[4 * j + 3] += x * in.echo;
+        }
+    }
+    s.envNow = envNext;
+    s.aheadLen = len;
+    s.aheadAt = 0;
+}
+
+// Adds what of a pitched note falls in the block [w0, w0 + n).
+void AddPitched(Sounding& s, Buses& b, std::int64_t w0, int n) {
+    while (s.done < s.count && s.start + s.done < w0 + n) {
+        if (s.aheadAt == s.aheadLen) NextControlBlock(s);
+        const std::int64_t at = s.start + s.done;
+        const int k = int(std::min<std::int64_t>(s.aheadLen - s.aheadAt, w0 + n - at));
+        const float* a = s.ahead.data() + 4 * s.aheadAt;
+        const std::size_t o = std::size_t(at - w0);
+        float* dry = b.dry + 2 * o;
+        float* room = b.room + o;
+        float* echo = b.echo + o;
+        for (int j = 0; j < k; ++j) {
+            dry[2 * j] += a[4 * j];
+            dry[2 * j + 1] += a[4 * j + 1];
+            room[j] += a[4 * j + 2];
+            echo[j] += a[4 * j + 3];
+        }
+        s.aheadAt += k;
+        s.done += k;
+    }
+}
+
+// Drums are short synthesised hits: a falling sine for kick and tom, filtered noise for the
+// snare, hats and shaker, and a click for the rim. Adds what falls in the block [w0, w0 + n).
+void AddDrum(Sounding& s, Buses& b, std::int64_t w0, int n) {
+    const DrumShape& d = s.shape;
+    const MusicInstrument& in = *s.in;
+    const std::int64_t end = std::min(s.count, w0 + n - s.start);
+    for (std::int64_t i = s.done; i < end; ++i) {
         double t = double(i) / kRate;
-        double a = std::min(1.0, t / attack);
-        double fade = 1.0 - double(i) / double(count);  // reach zero by the end
-        double s = 0.0;
-        if (body > 0.0) {
-            double f = body * std::pow(2.0, drop * std::exp(-t / 0.03));
-            phase += f / kRate;
-            s += std::sin(kTwoPi * phase) * std::exp(-t / bodyDecay) * (1.0 - noiseMix * 0.5);
+        double a = std::min(1.0, t / d.attack);
+        double fade = 1.0 - double(i) / double(s.count);  // reach zero by the end
+        double v = 0.0;
+        if (d.body > 0.0) {
+            double f = d.body * std::pow(2.0, d.drop * std::exp(-t / 0.03));
+            s.phase += f / kRate;
+            v += std::sin(kTwoPi * s.phase) * std::exp(-t / d.bodyDecay) * (1.0 - d.noiseMix * 0.5);
         }
-        if (noiseMix > 0.0) {
-            float w = rng.Signed();
+        if (d.noiseMix > 0.0) {
+            float w = s.rng.Signed();
             // a one-pole high-pass: the larger hp, the thinner the noise
-            hpState = float(hp) * (hpState + w - prevNoise);
-            prevNoise = w;
-            float noise = hp > 0.0 ? hpState : w;
-            s += noise * noiseMix * std::exp(-t / noiseDecay);
+            s.hpState = float(d.hp) * (s.hpState + w - s.prevNoise);
+            s.prevNoise = w;
+            float noise = d.hp > 0.0 ? s.hpState : w;
+            v += noise * d.noiseMix * std::exp(-t / d.noiseDecay);
         }
-        float x = float(s * a * fade);
-        if (in.cutoff < 18000.f) x = lp.Process(x);
-        x *= amp;
-        std::size_t k = std::size_t(start + i);
-        b.dry[2 * k] += x * pl;
-        b.dry[2 * k + 1] += x * pr;
+        float x = float(v * a * fade);
+        if (in.cutoff < 18000.f) x = s.lp.Process(x);
+        x *= s.amp;
+        std::size_t k = std::size_t(s.start + i - w0);
+        b.dry[2 * k] += x * s.pl;
+        b.dry[2 * k + 1] += x * s.pr;
         b.room[k] += x * in.reverb;
         b.echo[k] += x * in.echo;
     }
+    s.done = std::max(s.done, end);
 }
 
-// A ping-pong echo, darkened a little on each repeat, added to the dry mix.
-void RunEcho(const MusicScore& s, const std::vector<float>& in, std::vector<float>& out,
-             std::vector<float>& room) {
-    std::size_t delay = std::size_t(s.echoBeats * 60.0 / s.tempo * kRate);
-    if (delay == 0 || s.echoWet <= 0.f) return;
-    std::vector<float> bl(delay, 0.f), br(delay, 0.f);
-    float fb = s.echoFeedback, wet = s.echoWet, tone = 0.f;
-    std::size_t idx = 0;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        float l = bl[idx], r = br[idx];
-        tone += 0.35f * (r - tone);
-        bl[idx] = in[i] + tone * fb;
-        br[idx] = l * fb;
-        if (++idx == delay) idx = 0;
-        out[2 * i] += l * wet;
-        out[2 * i + 1] += r * wet;
-        room[i] += (l + r) * wet * 0.3f;
+// The render's blocks are at most this long: the buses stay small enough for the cache.
+constexpr int kRenderBlock = 1024;
+
+// The gain that brings a render to the score's level: its RMS to `levelDb`, its peak at most
+// -3 dBFS. Silence is left as it is.
+float LevelGain(const MusicScore& score, double sumSq, std::int64_t samples, float peak) {
+    double rms = samples > 0 ? std::sqrt(sumSq / double(samples)) : 0.0;
+    if (!(rms > 0.0)) return 1.f;
+    float g = float(std::pow(10.0, score.levelDb / 20.0) / rms);
+    return std::min(g, 0.7079f / std::max(peak, 1e-9f));  // peak at most -3 dBFS
+}
+
+void Measure(const float* v, std::size_t n, double& sumSq, float& peak) {
+    for (std::size_t i = 0; i < n; ++i) {
+        sumSq += double(v[i]) * v[i];
+        peak = std::max(peak, std::fabs(v[i]));
     }
 }
 
+// A jingle ends where its tail falls under -60 dB, faded to silence.
+void TrimJingle(std::vector<float>& dry) {
+    std::size_t end = dry.size() / 2;
+    while (end > 0 && std::fabs(dry[2 * end - 1]) < 1e-3f && std::fabs(dry[2 * end - 2]) < 1e-3f)
+        --end;
+    end = std::min(dry.size() / 2, end + std::size_t(0.05 * kRate));
+    dry.resize(end * 2);
+    const std::size_t fade = std::min<std::size_t>(end, std::size_t(0.05 * kRate));
+    for (std::size_t i = 0; i < fade; ++i) {
+        float g = float(i) / float(fade);
+        dry[2 * (end - 1 - i)] *= g;
+        dry[2 * (end - 1 - i) + 1] *= g;
+    }
+}
+
+std::int64_t TailFrames(const MusicScore& score) {
+    return score.loop ? std::int64_t(kTailSeconds * kRate) : 0;
+}
 }  // namespace
 
 std::int64_t MusicFrames(const MusicScore& score) {
@@ -332,69 +438,202 @@ std::int64_t MusicFrames(const MusicScore& score) {
     return std::int64_t((end + kJingleTailSeconds) * kRate);
 }
 
-std::vector<float> RenderMusic(const MusicScore& score, const std::atomic<bool>* cancel) {
-    const std::int64_t frames = MusicFrames(score);
-    const std::size_t full =
-        std::size_t(frames + (score.loop ? std::int64_t(kTailSeconds * kRate) : 0));
-    std::vector<float> dry(full * 2, 0.f), room(full, 0.f), echo(full, 0.f);
-    Buses buses{dry, room, echo};
-    Rng rng(score.seed);
-    for (const MusicNote& n : score.notes) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) break;
-        const MusicInstrument& in = score.instruments[std::size_t(n.instrument)];
-        MusicNote played = n;
-        played.velocity *= 1.f + 0.08f * rng.Signed();  // a touch of life in the dynamics
-        if (in.wave >= MusicInstrument::Wave::Kick)
-            RenderDrum(in, played, rng, buses);
-        else
-            RenderPitched(in, played, rng, buses);
-    }
-    RunEcho(score, echo, dry, room);
+struct MusicRenderer::Impl {
+    const MusicScore& score;
+    std::int64_t total = 0, position = 0;
+    std::vector<std::size_t> order;  // the notes by their first frame
+    std::size_t next = 0;            // the next of them to start
+    std::vector<Sounding> sounding;
+    std::vector<float> dry, room, echo;
+    // The ping-pong echo: two delay lines, the right one darkened a little on each repeat.
+    std::vector<float> echoL, echoR;
+    std::size_t echoAt = 0;
+    float echoTone = 0.f;
     Reverb reverb{int(kRate)};
-    reverb.SetRoom(score.roomSize, score.roomDamping, score.roomWet);
-    for (std::size_t at = 0; at < full; at += 4096) {
-        int n = int(std::min<std::size_t>(4096, full - at));
-        reverb.Process(room.data() + at, dry.data() + 2 * at, n);
+
+    explicit Impl(const MusicScore& s) : score(s) {
+        total = MusicFrames(s) + TailFrames(s);
+        order.resize(s.notes.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto first = [&](std::size_t i) { return std::int64_t(s.notes[i].start * kRate); };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return first(a) < first(b); });
+        dry.resize(2 * kRenderBlock);
+        room.resize(kRenderBlock);
+        echo.resize(kRenderBlock);
+        const auto delay = std::size_t(s.echoBeats * 60.0 / s.tempo * kRate);
+        if (delay > 0 && s.echoWet > 0.f) {
+            echoL.assign(delay, 0.f);
+            echoR.assign(delay, 0.f);
+        }
+        reverb.SetRoom(s.roomSize, s.roomDamping, s.roomWet);
+    }
+
+    void Block(float* out, int n) {
+        std::fill(dry.begin(), dry.begin() + 2 * n, 0.f);
+        std::fill(room.begin(), room.begin() + n, 0.f);
+        std::fill(echo.begin(), echo.begin() + n, 0.f);
+        const std::int64_t w0 = position;
+        for (; next < order.size(); ++next) {
+            const std::size_t i = order[next];
+            if (std::int64_t(score.notes[i].start * kRate) >= w0 + n) break;
+            Sounding s = StartNote(score, i, total);
+            if (s.count > 0) sounding.push_back(std::move(s));
+        }
+        Buses b{dry.data(), room.data(), echo.data()};
+        for (Sounding& s : sounding) {
+            if (s.drum)
+                AddDrum(s, b, w0, n);
+            else
+                AddPitched(s, b, w0, n);
+        }
+        std::erase_if(sounding, [](const Sounding& s) { return s.done >= s.count; });
+        if (!echoL.empty()) {
+            const float fb = score.echoFeedback, wet = score.echoWet;
+            for (int i = 0; i < n; ++i) {
+                float l = echoL[echoAt], r = echoR[echoAt];
+                echoTone += 0.35f * (r - echoTone);
+                echoL[echoAt] = echo[std::size_t(i)] + echoTone * fb;
+                echoR[echoAt] = l * fb;
+                if (++echoAt == echoL.size()) echoAt = 0;
+                dry[2 * std::size_t(i)] += l * wet;
+                dry[2 * std::size_t(i) + 1] += r * wet;
+                room[std::size_t(i)] += (l + r) * wet * 0.3f;
+            }
+        }
+        reverb.Process(room.data(), dry.data(), n);
+        std::copy_n(dry.data(), 2 * n, out);
+        position += n;
+    }
+};
+
+MusicRenderer::MusicRenderer(const MusicScore& score) : impl_(std::make_unique<Impl>(score)) {}
+MusicRenderer::~MusicRenderer() = default;
+
+std::int64_t MusicRenderer::totalFrames() const {
+    return impl_->total;
+}
+
+std::int64_t MusicRenderer::position() const {
+    return impl_->position;
+}
+
+int MusicRenderer::Render(float* out, int frames) {
+    Impl& r = *impl_;
+    int done = 0;
+    while (done < frames && r.position < r.total) {
+        int n = int(std::min<std::int64_t>({kRenderBlock, frames - done, r.total - r.position}));
+        r.Block(out + 2 * done, n);
+        done += n;
+    }
+    return done;
+}
+
+std::vector<float> RenderMusic(const MusicScore& score, const std::atomic<bool>* cancel) {
+    MusicRenderer renderer(score);
+    const std::int64_t frames = MusicFrames(score), full = renderer.totalFrames();
+    std::vector<float> dry(std::size_t(full) * 2, 0.f);
+    for (std::int64_t at = 0; at < full;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) break;
+        at += renderer.Render(dry.data() + 2 * at, int(std::min<std::int64_t>(4096, full - at)));
     }
     if (score.loop) {
         const std::size_t f = std::size_t(frames);
-        for (std::size_t i = 0; i + f < full && i < f; ++i) {
+        for (std::size_t i = 0; i + f < std::size_t(full) && i < f; ++i) {
             dry[2 * i] += dry[2 * (f + i)];
             dry[2 * i + 1] += dry[2 * (f + i) + 1];
         }
     }
     dry.resize(std::size_t(frames) * 2);
-    if (!score.loop) {  // a jingle ends where its tail falls under -60 dB, faded to silence
-        std::size_t end = dry.size() / 2;
-        while (end > 0 && std::fabs(dry[2 * end - 1]) < 1e-3f &&
-               std::fabs(dry[2 * end - 2]) < 1e-3f)
-            --end;
-        end = std::min(dry.size() / 2, end + std::size_t(0.05 * kRate));
-        dry.resize(end * 2);
-        const std::size_t fade = std::min<std::size_t>(end, std::size_t(0.05 * kRate));
-        for (std::size_t i = 0; i < fade; ++i) {
-            float g = float(i) / float(fade);
-            dry[2 * (end - 1 - i)] *= g;
-            dry[2 * (end - 1 - i) + 1] *= g;
-        }
-    }
-    double sum = 0.0;
+    if (!score.loop) TrimJingle(dry);
+    double sumSq = 0.0;
     float peak = 0.f;
-    for (float v : dry) {
-        sum += double(v) * v;
-        peak = std::max(peak, std::fabs(v));
-    }
-    double rms = dry.empty() ? 0.0 : std::sqrt(sum / double(dry.size()));
-    if (rms > 0.0) {
-        float g = float(std::pow(10.0, score.levelDb / 20.0) / rms);
-        g = std::min(g, 0.7079f / std::max(peak, 1e-9f));  // peak at most -3 dBFS
+    Measure(dry.data(), dry.size(), sumSq, peak);
+    const float g = LevelGain(score, sumSq, std::int64_t(dry.size()), peak);
+    if (g != 1.f)
         for (float& v : dry) v *= g;
-    }
     return dry;
 }
 
 std::shared_ptr<AudioClip> RenderMusicClip(const std::string& name, const MusicScore& score) {
     return std::make_shared<AudioClip>(name, 2, RenderMusic(score));
+}
+
+MusicBake::MusicBake(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioClip> clip)
+    : score_(std::move(score)), clip_(std::move(clip)), renderer_(*score_) {
+    frames_ = clip_->frames();
+    if (score_->loop) {
+        // The first frames stay in float until the tail has been folded onto them; the rest is
+        // stored block by block as it is rendered.
+        const std::int64_t tail = renderer_.totalFrames() - MusicFrames(*score_);
+        const std::int64_t b = AudioClip::kScaleBlockFrames;
+        head_ = std::min(frames_, (tail + b - 1) / b * b);
+        keep_.assign(std::size_t(head_) * 2, 0.f);
+        block_.assign(std::size_t(b) * 2, 0.f);
+    } else {
+        keep_.assign(std::size_t(renderer_.totalFrames()) * 2, 0.f);
+    }
+}
+
+MusicBake::~MusicBake() = default;
+
+bool MusicBake::Step(int frames) {
+    const std::int64_t total = renderer_.totalFrames();
+    while (frames > 0 && !done_) {
+        const std::int64_t at = renderer_.position();
+        if (at >= total) {
+            Finish();
+            break;
+        }
+        if (!score_->loop || at < head_) {  // kept whole until the end
+            const std::int64_t end = score_->loop ? head_ : total;
+            frames -= renderer_.Render(keep_.data() + 2 * at,
+                                       int(std::min<std::int64_t>(frames, end - at)));
+        } else if (at < frames_) {  // the middle of a loop, one block of the clip at a time
+            const std::int64_t b = AudioClip::kScaleBlockFrames;
+            const std::int64_t blockStart = at / b * b;
+            const std::int64_t blockEnd = std::min(frames_, blockStart + b);
+            frames -= renderer_.Render(block_.data() + 2 * (at - blockStart),
+                                       int(std::min<std::int64_t>(frames, blockEnd - at)));
+            if (renderer_.position() == blockEnd) {
+                const std::size_t n = std::size_t(blockEnd - blockStart) * 2;
+                Measure(block_.data(), n, sumSq_, peak_);
+                clip_->Write(block_.data(), blockEnd - blockStart, blockStart);
+            }
+        } else {  // the tail past a loop's end, folded back onto its start
+            const int n = renderer_.Render(
+                block_.data(),
+                int(std::min<std::int64_t>({frames, total - at, AudioClip::kScaleBlockFrames})));
+            const std::int64_t from = at - frames_;
+            const std::int64_t fold = std::clamp<std::int64_t>(head_ - from, 0, n);
+            for (std::int64_t i = 0; i < 2 * fold; ++i)
+                keep_[std::size_t(2 * from + i)] += block_[std::size_t(i)];
+            frames -= n;
+        }
+    }
+    if (!done_ && renderer_.position() >= total) Finish();
+    return done_;
+}
+
+void MusicBake::Finish() {
+    if (score_->loop) {
+        Measure(keep_.data(), keep_.size(), sumSq_, peak_);
+        clip_->Write(keep_.data(), head_, 0);
+        clip_->Scale(LevelGain(*score_, sumSq_, frames_ * 2, peak_));
+    } else {
+        keep_.resize(std::size_t(frames_) * 2);
+        TrimJingle(keep_);
+        Measure(keep_.data(), keep_.size(), sumSq_, peak_);
+        const float g = LevelGain(*score_, sumSq_, std::int64_t(keep_.size()), peak_);
+        for (float& v : keep_) v *= g;
+        // A jingle trimmed shorter than its clip ends in silence.
+        keep_.resize(std::size_t(frames_) * 2, 0.f);
+        clip_->Write(keep_.data(), frames_, 0);
+    }
+    std::vector<float>().swap(keep_);
+    std::vector<float>().swap(block_);
+    clip_->MarkReady(frames_);
+    done_ = true;
 }
 
 }  // namespace pk

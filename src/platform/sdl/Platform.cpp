@@ -142,4 +142,12 @@ void ShutdownPlatform() {
     SDL_Quit();
 }
 
+bool HasThreads() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace pk::platform

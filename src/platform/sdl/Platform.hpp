@@ -16,4 +16,8 @@ struct PlatformOptions {
 bool InitPlatform(const PlatformOptions& options, std::string* error);
 void ShutdownPlatform();
 
+// Whether the platform runs threads of the game's own (the browser build has none: work that
+// would go to a worker is done in slices from the frame loop instead).
+bool HasThreads();
+
 }  // namespace pk::platform

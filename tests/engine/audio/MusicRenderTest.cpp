@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/MusicScore.hpp"
+#include "engine/audio/MusicSynth.hpp"
+
+namespace pk {
+namespace {
+
+// Every kind of voice the synthesiser carries from one block to the next: unison saws through a
+// swept filter, fm with a falling index, a vibrato lead, pitched noise, each drum, the echo and
+// the room, and a pad held over the loop's end so the fold has something to carry.
+const char* kEveryVoice = R"(
+tempo 150
+level -19
+room 0.8 0.4 0.3
+echo 0.5 0.4 0.3
+seed 3
+instrument pad   wave=saw voices=3 detune=12 cutoff=900 resonance=0.3 filterenv=1.5 attack=0.2 release=1.2 reverb=0.5 gain=-18
+instrument keys  wave=fm ratio=2 index=2 indexdecay=0.2 attack=0.003 decay=0.3 sustain=0.2 release=0.3 echo=0.4 gain=-14 pan=-0.4
+instrument lead  wave=square duty=0.3 vibrato=20 vibratorate=6 attack=0.02 release=0.2 gain=-16 pan=0.3 echo=0.2
+instrument air   wave=noise voices=2 cutoff=3000 attack=0.01 release=0.1 gain=-24
+instrument kick  wave=kick gain=-12
+instrument snare wave=snare gain=-16 reverb=0.3
+instrument hat   wave=hat gain=-22 cutoff=9000
+instrument rim   wave=rim gain=-20 echo=0.3
+instrument tom   wave=tom gain=-16
+instrument shake wave=shaker gain=-22
+instrument open  wave=openhat gain=-24
+phrase tune e5:1 g5:0.5 a5:0.5 b5:2 a5:1 g5:3
+section a 2
+  chords Em C
+  pad    pad
+  arp    keys 1 3 5 3 1 3 5 3
+  arp    air  1 . . . 1 . . .
+  melody lead tune
+  drum   kick  x...x...
+  drum   snare ..x...x.
+  drum   hat   xoxoxoxo
+  drum   rim   .x......
+  drum   tom   .......x
+  drum   shake x.x.x.x.
+  drum   open  ...x....
+form a
+)";
+
+MusicScore Parse(const char* text) {
+    MusicScore s;
+    std::string error;
+    EXPECT_TRUE(ParseMusicScore(text, s, error)) << error;
+    return s;
+}
+
+std::vector<float> RenderInBlocks(const MusicScore& score, int block) {
+    MusicRenderer r(score);
+    std::vector<float> out(std::size_t(r.totalFrames()) * 2);
+    for (std::int64_t at = 0; at < r.totalFrames();) at += r.Render(out.data() + 2 * at, block);
+    return out;
+}
+
+// The music is made a slice at a time (on a worker, or between the frames of a browser): where
+// the slices are cut must not change a single sample, or a note, an echo or the room would
+// click or drift at every cut.
+TEST(MusicRenderer, AnyCutIntoBlocksGivesTheSameSamples) {
+    const MusicScore score = Parse(kEveryVoice);
+    MusicRenderer whole(score);
+    const std::int64_t total = whole.totalFrames();
+    ASSERT_EQ(total, MusicFrames(score) + 6 * 48000);  // the loop and the tail folded back
+    std::vector<float> reference(std::size_t(total) * 2);
+    ASSERT_EQ(whole.Render(reference.data(), int(total)), int(total));
+    EXPECT_EQ(whole.Render(reference.data(), 10), 0);  // nothing past the end
+    float peak = 0.f;
+    for (float v : reference) peak = std::max(peak, std::fabs(v));
+    ASSERT_GT(peak, 0.01f);
+    for (int block : {1, 7, 16, 17, 1000, 4096}) {
+        std::vector<float> cut = RenderInBlocks(score, block);
+        ASSERT_EQ(cut.size(), reference.size());
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            ASSERT_EQ(cut[i], reference[i]) << "blocks of " << block << ", sample " << i;
+    }
+}
+
+// What the game keeps: the clip baked in steps equals the whole render but for its 16-bit
+// rounding (half a step of its block's scale: at most 0.5 * 0.708 / 32767 at the peak, which
+// sits at -3 dBFS), and its end runs into its start as smoothly as any two frames inside it.
+TEST(MusicBake, ASteppedBakeIsTheWholeRenderInSixteenBits) {
+    struct Case {
+        const char* name;
+        bool loop;
+        int step;
+    };
+    for (const Case& c : {Case{"loop, small steps", true, 333},
+                          Case{"loop, one step", true, 1 << 24}, Case{"jingle", false, 2048}}) {
+        SCOPED_TRACE(c.name);
+        auto score = std::make_shared<MusicScore>(Parse(kEveryVoice));
+        score->loop = c.loop;
+        const std::vector<float> whole = RenderMusic(*score);
+        auto clip = AudioClip::Reserve("t", 2, MusicFrames(*score), SampleFormat::Int16);
+        ASSERT_EQ(std::int64_t(whole.size()) <= 2 * clip->frames(), true);
+        MusicBake bake(score, clip);
+        int steps = 0;
+        while (!bake.Step(c.step)) {
+            ASSERT_FALSE(clip->ready());  // all at once at the end: the level is known only then
+            ASSERT_LT(++steps, 1 << 20);
+        }
+        ASSERT_TRUE(clip->ready());
+        EXPECT_TRUE(bake.Step(c.step));
+        const float bound = 0.5f * 0.7079f / 32767.f + 1e-6f;
+        float worst = 0.f;
+        for (std::int64_t f = 0; f < clip->frames(); ++f)
+            for (int ch = 0; ch < 2; ++ch) {
+                const std::size_t i = std::size_t(2 * f + ch);
+                const float expected = i < whole.size() ? whole[i] : 0.f;  // a trimmed jingle
+                worst = std::max(worst, std::fabs(clip->Sample(f, ch) - expected));
+            }
+        EXPECT_LE(worst, bound);
+        EXPECT_LE(clip->Peak(), 0.7079f + 1e-5f);
+        if (c.loop) {
+            const std::int64_t n = clip->frames();
+            for (int ch = 0; ch < 2; ++ch) {
+                float maxStep = 0.f;
+                for (std::int64_t f = 1; f < n; ++f)
+                    maxStep =
+                        std::max(maxStep, std::fabs(clip->Sample(f, ch) - clip->Sample(f - 1, ch)));
+                EXPECT_LE(std::fabs(clip->Sample(0, ch) - clip->Sample(n - 1, ch)), maxStep);
+            }
+        }
+    }
+}
+
+// A 16-bit clip scales each block on its own: a quiet passage after a loud one keeps its detail
+// instead of sinking into the rounding of the loud one's scale.
+TEST(AudioClip, SixteenBitBlocksKeepQuietPassagesExact) {
+    const std::int64_t n = 3 * AudioClip::kScaleBlockFrames + 100;  // the last block is short
+    std::vector<float> in(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const float level = i < AudioClip::kScaleBlockFrames       ? 0.9f
+                            : i < 2 * AudioClip::kScaleBlockFrames ? 1e-4f
+                                                                   : 0.f;
+        in[std::size_t(i)] = level * std::sin(float(i) * 0.05f);
+    }
+    auto clip = AudioClip::Reserve("q", 1, n, SampleFormat::Int16);
+    clip->Write(in.data(), n);
+    clip->Scale(0.5f);
+    clip->MarkReady(n);
+    for (std::int64_t i = 0; i < n; ++i) {
+        // Half a step of the block's own scale.
+        const float level = i < AudioClip::kScaleBlockFrames ? 0.9f : 1e-4f;
+        ASSERT_NEAR(clip->Sample(i, 0), 0.5f * in[std::size_t(i)],
+                    0.5f * 0.5f * level / 32767.f * 1.01f)
+            << i;
+    }
+    EXPECT_EQ(clip->Sample(n - 1, 0), 0.f);
+    // The mixer reads the same values across a block boundary.
+    AudioMixer mixer;
+    mixer.Play(clip.get(), VoiceParams{});
+    std::vector<float> out(2 * std::size_t(n));
+    mixer.Render(out.data(), int(n));
+    for (std::int64_t i = AudioClip::kScaleBlockFrames - 3; i < AudioClip::kScaleBlockFrames + 3;
+         ++i)
+        EXPECT_NEAR(out[std::size_t(2 * i)], clip->Sample(i, 0), 1e-6f) << i;
+}
+
+// Where the platform has no threads (the browser), nothing renders in the background: Pump(),
+// called by the frame loop, makes the music a slice at a time within its budget, and a loop
+// started before it is ready plays once Pump has made it.
+TEST(AudioPump, WithoutThreadsTheFrameLoopRendersTheMusic) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelkira_audio_pump_" + std::to_string(getpid()));
+    fs::create_directories(dir / "music");
+    fs::create_directories(dir / "sound");
+    std::ofstream(dir / "music" / "tune.music") << kEveryVoice;
+    std::ofstream(dir / "sound" / "chime.music")
+        << "loop no\ninstrument b wave=fm index=1\nsection s 1\nchords C\npad b\nform s\n";
+    Audio::SetThreaded(false);
+    ASSERT_TRUE(Audio::Load(dir.string()));
+    const AudioClip* tune = Audio::Clip("tune");
+    ASSERT_TRUE(tune);
+    AudioMixer mixer;
+    VoiceParams p;
+    p.loop = true;
+    VoiceId id = mixer.Play(tune, p);
+    std::vector<float> out(2 * AudioMixer::kBufferFrames);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_FALSE(tune->ready());  // nothing rendered it meanwhile
+    EXPECT_FLOAT_EQ(mixer.VoiceTime(id), 0.f);
+    int frames = 0;
+    while (!tune->ready() && frames < 100000) {
+        Audio::Pump(0.0);  // one slice a frame
+        ++frames;
+    }
+    EXPECT_GT(frames, 5);  // a frame's budget holds only a slice
+    ASSERT_TRUE(tune->ready());
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_GT(mixer.VoiceTime(id), 0.f);
+    EXPECT_NEAR(20.f * std::log10(tune->Rms()), -19.f, 0.1f);
+    EXPECT_FALSE(Audio::Clip("chime")->ready());  // the jingles come after the loops
+    Audio::WaitForMusic();                        // renders the rest
+    EXPECT_TRUE(Audio::Clip("chime")->ready());
+    EXPECT_GT(Audio::Clip("chime")->Peak(), 0.1f);
+    Audio::Unload();
+    Audio::SetThreaded(true);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pk
