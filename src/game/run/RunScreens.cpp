@@ -133,9 +133,11 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     return o->AddComponent<Button>();
 }
 
-Color Dim(const GM& gm) {
-    return Color{gm.textColor.r, gm.textColor.g, gm.textColor.b, 0.45f};
-}
+// Quieter words: greys of the art palette, opaque, so the outlined font's dark rim stays whole
+// over the pale sky (a see-through colour fades the rim with the letters, and the rims of
+// neighbouring letters, laid over each other, darken where they meet).
+const Color kDimText{0x7f / 255.f, 0x7d / 255.f, 0x8a / 255.f, 1.f};   // grey-3: leading zeros
+const Color kSoftText{0xd0 / 255.f, 0xcf / 255.f, 0xd4 / 255.f, 1.f};  // grey-5: second lines
 
 // ---- The in-run display: score, stars and the next threshold, points, combo, depth.
 
@@ -148,7 +150,7 @@ GameplayUI* BuildGameplayUI(GM& gm, GameObject* root) {
     GameObject* score = Child(hud, "ScoreCounter");
     Anchor(score, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, -17.f}, {0.f, -16.f});
     auto* sc = score->AddComponent<ScoreCounter>();
-    sc->offColor = Dim(gm);
+    sc->offColor = kDimText;
     sc->greenColor = gm.green;
     sc->text = Text(score, "Text", {}, true);
 
@@ -171,12 +173,12 @@ GameplayUI* BuildGameplayUI(GM& gm, GameObject* root) {
     dc->currentDepthText = Text(depth, "Depth", {}, false, TextAlignment::TopLeft);
     dc->rootMaxDepthText =
         Text(depth, "MaxDepth", Vec3{0.f, -0.11f, 0.f}, false, TextAlignment::TopLeft);
-    dc->rootMaxDepthText->color = Color{1.f, 1.f, 1.f, 0.6f};
+    dc->rootMaxDepthText->color = kSoftText;
 
     GameObject* coins = Child(hud, "CoinCounter");
     Anchor(coins, {1.f, 0.f}, {1.f, 0.f}, {-6.f, -8.f}, {-8.f, -8.f});
     auto* cc = coins->AddComponent<CoinCounter>();
-    cc->offColor = Dim(gm);
+    cc->offColor = kDimText;
     cc->counterText = Text(coins, "Text", {}, false, TextAlignment::TopRight);
     auto* combo =
         Child(coins, "ComboCounter", Vec3{0.f, -0.11f, 0.f})->AddComponent<ComboCounter>();
@@ -291,7 +293,7 @@ void BuildBonusLine(GameObject& o) {
     line->title->sortingOrder = kOrderText + 20;
     line->description =
         Text(&o, "Description", Vec3{-1.07f, 0.04f, 0.f}, false, TextAlignment::TopLeft);
-    line->description->color = Color{1.f, 1.f, 1.f, 0.7f};
+    line->description->color = kSoftText;
     line->description->sortingOrder = kOrderText + 20;
     line->reward = Text(&o, "Reward", Vec3{1.07f, 0.f, 0.f}, true, TextAlignment::Right);
     line->reward->sortingOrder = kOrderText + 20;
