@@ -1,10 +1,10 @@
 # The browser build (emcmake cmake ... from scripts/web): the game alone, no tools, tests or
-# benchmarks. SDL2 and simdjson are built for the web by scripts/web from Debian's sources and
-# handed in as PELKIRA_WEB_SDL2 (an install prefix) and PELKIRA_WEB_SIMDJSON (the source folder).
+# benchmarks. SDL2 and simdjson are compiled here from Debian's sources, which scripts/web fetches
+# and hands in as the source folders PELKIRA_WEB_SDL2 and PELKIRA_WEB_SIMDJSON.
 # The content and the atlas the native build packed (PELKIRA_WEB_GENERATED) go into one data file
 # the page loads before the game starts; inside the page they are /content and /generated.
 
-set(PELKIRA_WEB_SDL2 "" CACHE PATH "SDL2 built for the web (install prefix)")
+set(PELKIRA_WEB_SDL2 "" CACHE PATH "Debian's SDL2 source folder")
 set(PELKIRA_WEB_SIMDJSON "" CACHE PATH "simdjson source folder (its singleheader/ is compiled)")
 set(PELKIRA_WEB_GENERATED "" CACHE PATH "the native build's generated/ folder (atlas, baked slices)")
 foreach(v PELKIRA_WEB_SDL2 PELKIRA_WEB_SIMDJSON PELKIRA_WEB_GENERATED)
@@ -24,10 +24,28 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include>"
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 
-add_library(SDL2::SDL2 STATIC IMPORTED)
-set_target_properties(SDL2::SDL2 PROPERTIES
-  IMPORTED_LOCATION "${PELKIRA_WEB_SDL2}/lib/libSDL2.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${PELKIRA_WEB_SDL2}/include/SDL2")
+# SDL2 from its source with the configuration SDL ships for this platform (no configure step):
+# the core, events, timers, video with the GLES2 renderer, audio, and what SDL_Init itself pulls in
+# (joystick, sensor and haptic are compiled but their subsystems are never started). Threads off.
+set(sdl "${PELKIRA_WEB_SDL2}/src")
+file(GLOB pk_web_sdl2_sources
+  ${sdl}/*.c ${sdl}/atomic/*.c ${sdl}/audio/*.c ${sdl}/audio/emscripten/*.c ${sdl}/audio/dummy/*.c
+  ${sdl}/audio/disk/*.c
+  ${sdl}/cpuinfo/*.c ${sdl}/events/*.c ${sdl}/file/*.c ${sdl}/filesystem/emscripten/*.c
+  ${sdl}/haptic/*.c ${sdl}/haptic/dummy/*.c ${sdl}/joystick/*.c ${sdl}/joystick/emscripten/*.c
+  ${sdl}/loadso/dlopen/*.c ${sdl}/locale/*.c ${sdl}/locale/emscripten/*.c ${sdl}/misc/*.c
+  ${sdl}/misc/emscripten/*.c ${sdl}/power/*.c ${sdl}/power/emscripten/*.c ${sdl}/render/*.c
+  ${sdl}/render/opengles2/*.c ${sdl}/render/software/*.c ${sdl}/sensor/*.c ${sdl}/sensor/dummy/*.c
+  ${sdl}/stdlib/*.c ${sdl}/thread/*.c ${sdl}/thread/generic/*.c ${sdl}/timer/*.c
+  ${sdl}/timer/unix/*.c ${sdl}/video/*.c ${sdl}/video/emscripten/*.c ${sdl}/video/dummy/*.c
+  ${sdl}/video/yuv2rgb/*.c)
+if(NOT pk_web_sdl2_sources)
+  message(FATAL_ERROR "no SDL2 source in ${PELKIRA_WEB_SDL2}")
+endif()
+add_library(pk_web_sdl2 STATIC ${pk_web_sdl2_sources})
+target_include_directories(pk_web_sdl2 SYSTEM PUBLIC "${PELKIRA_WEB_SDL2}/include")
+target_compile_options(pk_web_sdl2 PRIVATE -w)
+add_library(SDL2::SDL2 ALIAS pk_web_sdl2)
 
 add_library(pk_web_simdjson STATIC "${PELKIRA_WEB_SIMDJSON}/singleheader/simdjson.cpp")
 target_include_directories(pk_web_simdjson SYSTEM PUBLIC "${PELKIRA_WEB_SIMDJSON}/singleheader")
