@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/log/Log.hpp"
+#include "engine/log/StateDump.hpp"
 
 namespace pk::platform {
 
@@ -13,11 +16,24 @@ namespace {
 SDL_AudioDeviceID device = 0;
 AudioMixer* playing = nullptr;
 bool startedSubsystem = false;  // whether Close should shut SDL's audio down again
+// Frames the output has asked for since the device opened. In a browser it asks for none until
+// the page's first touch or click lets sound start.
+std::atomic<std::int64_t> rendered{0};
 
 void Callback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<AudioMixer*>(user);
-    mixer->Render(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+    const int frames = bytes / int(2 * sizeof(float));
+    mixer->Render(reinterpret_cast<float*>(stream), frames);
+    rendered += frames;
 }
+
+// The state dump's "audio": whether a device plays and how far it has played.
+StateSection audioSection{"audio", [] {
+                              JsonValue o = JsonValue::MakeObject();
+                              o.Set("open", device != 0);
+                              o.Set("framesPlayed", rendered.load());
+                              return o;
+                          }};
 
 }  // namespace
 
@@ -46,6 +62,7 @@ bool AudioDevice::Open(AudioMixer& mixer) {
         return false;
     }
     playing = &mixer;
+    rendered = 0;
     mixer.SetPaused(false);
     SDL_PauseAudioDevice(device, 0);
     return true;
