@@ -66,8 +66,9 @@ function(pk_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   set(web ${PROJECT_SOURCE_DIR}/web)
   target_link_options(${target} PRIVATE
-    --shell-file ${web}/shell.html
-    --pre-js ${web}/storage.js
+    "SHELL:--shell-file ${web}/shell.html"
+    "SHELL:--pre-js ${web}/storage.js"
+    "SHELL:--pre-js ${web}/sound.js"
     -lidbfs.js
     "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
     "--preload-file=${PELKIRA_WEB_GENERATED}@/generated"
@@ -83,5 +84,5 @@ function(pk_web_app target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${web}/shell.html ${web}/storage.js ${web}/library-funcs.json)
+    ${web}/shell.html ${web}/storage.js ${web}/sound.js ${web}/library-funcs.json)
 endfunction()

@@ -1,5 +1,7 @@
-// The web build in headless Chromium at a phone's size with touch: the first frame comes and
-// shows the game, a touch and hold steers, the progress lives through a reload.
+// The web build in headless Chromium at a phone's size with touch, with sound held back until a
+// gesture as on a phone: the page loads behind its progress bar, the first frame shows the game,
+// sound waits silently for the first touch, a touch and hold steers the root through the first
+// level to its payout, and a reload continues from that save.
 //   node browser.cjs URL BUILD_WEB_DIR
 'use strict';
 const puppeteer = require('puppeteer-core');
@@ -18,24 +20,52 @@ function check(ok, what) {
   return ok;
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Runs `fn(...args)` in the page. Through the DevTools protocol as a plain script, not as a user
+// gesture (puppeteer's own evaluate counts as one, which would let sound start): only the test's
+// touches are the player's.
+async function evaluate(page, fn, ...args) {
+  const expression = `(${fn})(...${JSON.stringify(args)})`;
+  const r = await page._client().send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
 async function waitFor(page, fn, arg, seconds) {
-  try {
-    await page.waitForFunction(fn, { timeout: seconds * 1000, polling: 100 }, arg);
-    return true;
-  } catch (e) {
-    return false;
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    try {
+      if (await evaluate(page, fn, arg)) return true;
+    } catch (e) {
+      // the page is still loading its scripts
+    }
+    if (Date.now() > until) return false;
+    await sleep(100);
   }
 }
 
+// The game's state as the desktop's --dump-state writes it, read through the page.
 const state = (page) =>
-  page.evaluate(() => JSON.parse(Module.UTF8ToString(Module.ccall('pelkira_state', 'number', [], []))));
+  evaluate(page, () => JSON.parse(Module.UTF8ToString(Module.ccall('pelkira_state', 'number', [], []))));
 const control = (page, name) =>
-  page.evaluate((n) => Module.UTF8ToString(Module.ccall('pelkira_control', 'number', ['string'], [n])), name);
+  evaluate(page, (n) => Module.UTF8ToString(Module.ccall('pelkira_control', 'number', ['string'], [n])), name);
+const audioContext = (page) =>
+  evaluate(page, () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+const storedCopies = (page) => evaluate(page, () => Module.pelkiraSaved);
+
+// Waits until the game's state passes `test` (a function of the state, given as source text).
+async function waitForState(page, test, seconds) {
+  return waitFor(page, (src) => {
+    const s = JSON.parse(Module.UTF8ToString(Module.ccall('pelkira_state', 'number', [], [])));
+    return (0, eval)(src)(s);
+  }, test, seconds);
+}
 
 // The page's picture as the player sees it: how much of it is black and how many colours it has.
 async function lookAt(page, file) {
   const png = await page.screenshot({ path: file });
-  return page.evaluate(async (b64) => {
+  return evaluate(page, async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -53,7 +83,8 @@ async function lookAt(page, file) {
   }, Buffer.from(png).toString('base64'));
 }
 
-// Presses at a fraction of the page through the DevTools touch input, as a finger would.
+// A finger on the page at fractions of it, through the DevTools touch input (trusted, as a
+// player's touch: it counts as the gesture that lets sound start).
 async function touch(page, type, fx, fy) {
   const points = type === 'touchEnd' ? [] :
     [{ x: fx * phone.width, y: fy * phone.height, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
@@ -63,29 +94,34 @@ async function touch(page, type, fx, fy) {
 async function tapControl(page, name, seconds) {
   let where = '';
   const until = Date.now() + seconds * 1000;
-  while (Date.now() < until && !(where = await control(page, name))) await new Promise((r) => setTimeout(r, 100));
+  while (Date.now() < until && !(where = await control(page, name))) await sleep(100);
   if (!where) return false;
   const [fx, fy] = where.split(' ').map(Number);
   await touch(page, 'touchStart', fx, fy);
-  await new Promise((r) => setTimeout(r, 80));
+  await sleep(80);
   await touch(page, 'touchEnd');
   return true;
 }
 
+// Loads the page and waits for its first frame; records what the loading bar showed.
 async function loadGame(page, visit) {
   const logs = [];
   page.removeAllListeners('console');
-  page.on('console', (m) => logs.push(m.text()));
+  page.on('console', (m) => logs.push(`${m.type()}: ${m.text()}`));
   page.removeAllListeners('pageerror');
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   const started = Date.now();
-  await page.goto(url, { waitUntil: 'load' });
-  const running = await waitFor(page, () => document.body.dataset.pelkira === 'running', null, 30);
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  const running = await waitFor(page, () => document.body.dataset.pelkira === 'running', null, 60);
   check(running, `${visit}: the first frame is drawn (${Date.now() - started} ms after the page was asked for)`);
   if (!running) { console.log(logs.join('\n')); return null; }
-  const ms = await page.evaluate(() => window.pelkiraFirstFrameMs);
+  const ms = await evaluate(page, () => window.pelkiraFirstFrameMs);
+  const bar = await evaluate(page, () => ({
+    widths: window.loadingBarSeen,
+    hidden: getComputedStyle(document.getElementById('loading')).display === 'none',
+  }));
   console.log(`     first frame ${Math.round(ms)} ms after the page started`);
-  return { logs, firstFrameMs: ms };
+  return { logs, firstFrameMs: ms, bar };
 }
 
 (async () => {
@@ -94,84 +130,127 @@ async function loadGame(page, visit) {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
     userDataDir: profile,
+    // The browsers' rule for sound, named so that no default of the test browser lifts it: an
+    // audio context runs only after the page's first gesture.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-gpu-sandbox', '--disable-dev-shm-usage'],
+           '--disable-gpu-sandbox', '--disable-dev-shm-usage',
+           '--autoplay-policy=document-user-activation-required'],
   });
+  const timing = [];
   try {
     const page = await browser.newPage();
     await page.setViewport(phone);
+    // Every width the loading bar's fill takes, from the page's first moment.
+    await page.evaluateOnNewDocument(() => {
+      window.loadingBarSeen = [];
+      new MutationObserver(() => {
+        const fill = document.getElementById('fill');
+        const seen = window.loadingBarSeen;
+        if (fill && fill.style.width && seen[seen.length - 1] !== fill.style.width) seen.push(fill.style.width);
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['style'] });
+    });
 
-    // First visit: a new game.
+    // ---- First visit: a new game, silent until the first touch.
     const first = await loadGame(page, 'first visit');
     if (!first) throw new Error('the game did not start');
-    await new Promise((r) => setTimeout(r, 1500));
+    timing.push(`first frame, first visit: ${Math.round(first.firstFrameMs)} ms`);
+    check(first.bar.widths.length > 0 && first.bar.widths[first.bar.widths.length - 1] === '100%' && first.bar.hidden,
+          `the loading bar fills and goes with the first frame (${first.bar.widths.join(' ')})`);
+    await sleep(1500);
     let s = await state(page);
     const shot = await lookAt(page, path.join(outDir, 'browser-first.png'));
     check(shot.width === phone.width * phone.deviceScaleFactor, `the picture is the phone's size (${shot.width}x${shot.height})`);
     check(shot.black < 0.5 && shot.colours > 12,
           `the screenshot shows the game (${Math.round(shot.black * 100)} % black, ${shot.colours} colours)`);
-    check(s.screen !== 'None', `a screen of the game is shown (${s.screen})`);
-    check(s.log.errors === 0, `no errors logged (${s.log.errors})`);
-    check(!first.logs.some((l) => /autoResumeAudioContext|AudioContext was not allowed|error/i.test(l)),
-          'the console stays quiet about sound before the first touch');
+    check(s.screen === 'WorldMap', `a new game opens on the world map (${s.screen})`);
+    check(s.log.errors === 0 && s.log.warnings === 0, `nothing logged as wrong (${s.log.errors} errors, ${s.log.warnings} warnings)`);
 
-    // Sound waits for the first touch, then runs.
-    const audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-    console.log(`     sound before the first touch: ${audioBefore}`);
+    const silentContext = await audioContext(page);
+    check(s.audio && s.audio.open && s.audio.framesPlayed === 0 && silentContext === 'suspended',
+          `before the first touch the sound waits: the output asked for ${s.audio && s.audio.framesPlayed} frames, its context is ${silentContext}`);
+    // The game's own lines are "[level] message"; the browser adds its notes (a deprecation).
+    const alarming = first.logs.filter((l) => /^(error|warn|page error)/.test(l) && !/deprecated/.test(l));
+    check(alarming.length === 0, `the page says nothing wrong before the first touch (${alarming.join(' | ') || 'quiet'})`);
 
-    // Into a run and steer it: touch and hold below the seedling, then move the finger.
-    const saved0 = await page.evaluate(() => Module.pelkiraSaved);
-    const reached = [];
-    for (const name of ['LevelSelectButton', 'PlantButton']) {
-      if (await tapControl(page, name, 20)) reached.push(name);
-      await new Promise((r) => setTimeout(r, 600));
-    }
-    check(reached.length === 2, `a level is chosen and planted by touch (${reached.join(', ') || 'nothing tapped'})`);
-    const audioAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-    check(audioAfter === 'running', `sound runs after the first touch (${audioAfter})`);
-    const steering = await waitFor(page, () => {
-      const st = JSON.parse(Module.UTF8ToString(Module.ccall('pelkira_state', 'number', [], [])));
-      return st.screen === 'Run' || st.player.currentState === 'ROOT';
-    }, null, 20);
+    // ---- The first touch chooses the level and lets sound start.
+    check(await tapControl(page, 'LevelSelectButton', 20), 'the level is chosen by touch');
+    const sounding = await waitForState(page, '(s) => s.audio.framesPlayed > 0', 5);
+    const soundingContext = await audioContext(page);
+    s = await state(page);
+    check(sounding && soundingContext === 'running',
+          `after the first touch sound plays (${s.audio.framesPlayed} frames, context ${soundingContext})`);
+
+    // ---- Plant, then hold a finger and steer the root until its health is spent.
+    check(await tapControl(page, 'PlantButton', 20), 'the seed is planted by touch');
+    const steering = await waitForState(page, '(s) => s.screen === "Run"', 20);
     check(steering, 'the run starts: a root is steered');
     if (steering) {
       const before = (await state(page)).run.lengthTotal || 0;
       await touch(page, 'touchStart', 0.5, 0.8);
-      for (let i = 0; i < 20; ++i) {
-        await touch(page, 'touchMove', 0.5 + 0.01 * i, 0.8 + 0.005 * i);
-        await new Promise((r) => setTimeout(r, 50));
+      let grown = before;
+      let ended = false;
+      const until = Date.now() + 90000;
+      for (let i = 0; Date.now() < until; ++i) {
+        // Sweep the finger left and right below the seedling.
+        const t = i / 20;
+        await touch(page, 'touchMove', 0.5 + 0.3 * Math.sin(t), 0.85 + 0.05 * Math.cos(t * 0.7));
+        await sleep(100);
+        if (i % 5) continue;
+        const now = await state(page);
+        if (now.run.lengthTotal != null) grown = Math.max(grown, now.run.lengthTotal);
+        if (now.player.currentState !== 'ROOT') { ended = true; break; }
       }
-      await new Promise((r) => setTimeout(r, 1000));
       await touch(page, 'touchEnd');
-      const after = (await state(page)).run.lengthTotal || 0;
-      check(after > before, `the root grows while the finger holds (${before.toFixed(2)} -> ${after.toFixed(2)})`);
+      check(grown > before + 1, `the root grows while the finger holds and steers (${before.toFixed(2)} -> ${grown.toFixed(2)})`);
+      check(ended, 'the root spends its health and the run ends');
+      const scroll = await evaluate(page, () => ({ x: window.scrollX, y: window.scrollY, zoom: window.visualViewport.scale }));
+      check(scroll.x === 0 && scroll.y === 0 && scroll.zoom === 1,
+            `the page neither scrolls nor zooms under the finger (${scroll.x}, ${scroll.y}, x${scroll.zoom})`);
       await lookAt(page, path.join(outDir, 'browser-run.png'));
     }
 
-    // The progress reaches the browser's storage.
-    const stored = await waitFor(page, (n) => Module.pelkiraSaved > n || (n > 0), saved0, 10);
-    check(stored, `the save is copied to the browser's storage (${await page.evaluate(() => Module.pelkiraSaved)} copies)`);
-    const filesBefore = await page.evaluate(() => FS.readdir('/data').filter((f) => f[0] !== '.'));
-    const record = (await state(page)).player;
+    // ---- The level end and the payout; its OK goes back to the map, which saves.
+    const copiesBefore = await storedCopies(page);
+    check(await tapControl(page, 'ObjectiveNextButton', 60), 'the payout is reached and its OK tapped');
+    const back = await waitForState(page, '(s) => s.screen === "WorldMap"', 30);
+    const played = await state(page);
+    check(back && played.level.currentLevel === 1 && played.player.money > 0,
+          `the map offers the next level (${played.screen}, level ${played.level.currentLevel}, money ${played.player.money})`);
+    check(await waitFor(page, (n) => Module.pelkiraSaved > n, copiesBefore, 10),
+          `the save is copied to the browser's storage (${await storedCopies(page)} copies)`);
+    await lookAt(page, path.join(outDir, 'browser-payout.png'));
 
-    // Second visit: the same progress.
+    // ---- Second visit: the same progress.
     const second = await loadGame(page, 'second visit');
     if (second) {
-      const filesAfter = await page.evaluate(() => FS.readdir('/data').filter((f) => f[0] !== '.'));
-      check(filesBefore.every((f) => filesAfter.includes(f)), `the data folder comes back (${filesAfter.join(', ')})`);
-      await new Promise((r) => setTimeout(r, 1000));
-      const again = (await state(page)).player;
-      check(JSON.stringify(again.trees) === JSON.stringify(record.trees) && again.currentTree === record.currentTree &&
-            again.inTutorial === record.inTutorial,
-            `the game continues from the save (tree ${again.currentTree}, ${again.trees.length} trees)`);
-      fs.writeFileSync(path.join(outDir, 'browser-timing.txt'),
-                       `first frame, first visit: ${Math.round(first.firstFrameMs)} ms\n` +
-                       `first frame, second visit: ${Math.round(second.firstFrameMs)} ms\n`);
+      timing.push(`first frame, second visit: ${Math.round(second.firstFrameMs)} ms`);
+      await sleep(1000);
+      const again = await state(page);
+      check(again.screen === 'WorldMap' && again.level.currentLevel === played.level.currentLevel &&
+            again.player.money === played.player.money &&
+            again.player.allTimeScore === played.player.allTimeScore &&
+            JSON.stringify(again.player.trees) === JSON.stringify(played.player.trees),
+            `the game continues from the save (level ${again.level.currentLevel}, money ${again.player.money}, ` +
+            `best score ${again.player.allTimeScore})`);
+      check(again.log.errors === 0 && again.log.warnings === 0,
+            `nothing logged as wrong on the second visit (${again.log.errors} errors, ${again.log.warnings} warnings)`);
+    }
+
+    // ---- A slow connection: the bar shows the download as it comes.
+    await page.setCacheEnabled(false);
+    await page.emulateNetworkConditions({ download: 12e6, upload: 1e6, latency: 20 });
+    const slow = await loadGame(page, 'a visit over a slow connection');
+    if (slow) {
+      const steps = slow.bar.widths.map((w) => parseFloat(w));
+      const rising = steps.every((w, i) => i === 0 || w >= steps[i - 1]);
+      check(steps.filter((w) => w > 0 && w < 100).length >= 2 && rising && steps[steps.length - 1] === 100,
+            `the loading bar rises with the download (${slow.bar.widths.map((w) => Math.round(parseFloat(w)) + '%').join(' ')})`);
     }
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  fs.writeFileSync(path.join(outDir, 'browser-timing.txt'), timing.join('\n') + '\n');
   if (failures.length) {
     console.log(`${failures.length} check(s) failed`);
     process.exit(1);
