@@ -106,6 +106,33 @@ TEST(Executable, RefusesWhatItCannotDoWithTheReasonAndAFailingCode) {
     }
 }
 
+// The review pages build from the game's own art and palette without a complaint: the first
+// gallery page, the two that put the set together, and the toolkit page.
+TEST(Executable, TheReviewPagesDrawWithoutComplaint) {
+    const Scratch data("review");
+    const Outcome refused =
+        Launch("--headless --gallery-page 0 --data-dir '" + data.string() + "'");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(refused.output, m, std::regex("pages 1 to ([0-9]+)")))
+        << refused.output;
+    const int pages = std::stoi(m[1]);
+    ASSERT_GE(pages, 3);
+    std::vector<std::string> runs = {"--gallery-page 1",
+                                     "--gallery-page " + std::to_string(pages - 1),
+                                     "--gallery-page " + std::to_string(pages), "--toolkit-demo"};
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        const fs::path shot = data / "shot.png";
+        fs::remove(shot);
+        const Outcome o = Launch("--headless " + run + " --frames 3 --screenshot '" +
+                                 shot.string() + "' --data-dir '" + data.string() + "'");
+        EXPECT_EQ(o.code, 0) << o.output;
+        EXPECT_EQ(Count(o.output, "[error]"), 0) << o.output;
+        EXPECT_EQ(Count(o.output, "[warning]"), 0) << o.output;
+        EXPECT_TRUE(fs::exists(shot));
+    }
+}
+
 // A player's start says nothing about the game's own content; the data folder, unless given, is
 // one folder named after the game in the user's data folder.
 TEST(Executable, APlayersStartIsQuietAndKeepsItsDataInOneFolder) {

@@ -120,6 +120,31 @@ std::vector<const Sprite*> Cut(const Sprite* s, int maxW, int maxH) {
     return out;
 }
 
+// A long name over a narrow piece breaks after its underscores into lines no wider than the
+// piece (or `least` pixels), so narrow pieces can stand side by side.
+std::string WrapLabel(const std::string& label, int width, int least, const BitmapFont& font) {
+    const int limit = std::max(width, least);
+    if (font.MeasureLine(label) <= limit) return label;
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if (label[i] == '_' || label[i] == ' ') {
+            words.push_back(label.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    if (start < label.size()) words.push_back(label.substr(start));
+    std::string out, line;
+    for (const std::string& w : words) {
+        if (!line.empty() && font.MeasureLine(line + w) > limit) {
+            if (line.back() == ' ') line.pop_back();
+            out += line + "\n";
+            line.clear();
+        }
+        line += w;
+    }
+    return out + line;
+}
+
 std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     const int maxW = kPageW - 2 * kMargin;
     const int maxH = kPageH - kTop - kMargin - kLabelGap - font.lineHeight;
@@ -153,12 +178,6 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Very tall pieces (the sky) go last, so they do not leave a page's row half empty.
-    std::stable_partition(ordered.begin(), ordered.end(), [](const auto& entry) {
-        for (const Sprite* s : entry.second.sprites)
-            if (s->height > kPageH / 3) return false;
-        return true;
-    });
     for (auto& [place, item] : ordered) {
         int w = 0;
         for (const Sprite* s : item.sprites) {
@@ -176,9 +195,18 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
             widest = std::max(widest, rowW);
         }
         item.artH = item.artH * rows + kFrameGap * (rows - 1);
-        item.w = std::max(std::min(w, widest), font.MeasureLine(item.label));
-        item.w = std::min(item.w, maxW);
-        item.h = item.artH + kLabelGap + font.lineHeight;
+        const int artW = std::min(w, widest);
+        item.label = WrapLabel(item.label, artW, 90, font);
+        int labelW = 0, lines = 1;
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = item.label.find('\n', from)) != std::string::npos;
+             from = nl + 1) {
+            labelW = std::max(labelW, font.MeasureLine(item.label.substr(from, nl - from)));
+            ++lines;
+        }
+        labelW = std::max(labelW, font.MeasureLine(item.label.substr(from)));
+        item.w = std::min(std::max(artW, labelW), maxW);
+        item.h = item.artH + kLabelGap + font.lineHeight * lines;
         items.push_back(std::move(item));
     }
     return items;
