@@ -88,6 +88,9 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
         LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
                    "); drawing in software");
         d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+        // SDL's software renderer cuts every triangle into its own job: the frame is drawn on
+        // the CPU by the canvas instead and handed to SDL as one picture.
+        d->useCanvas_ = true;
     }
     if (!d->renderer_) {
         if (error) *error = std::string("SDL renderer: ") + SDL_GetError();
@@ -102,18 +105,14 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
 
 std::unique_ptr<Display> Display::OpenHeadless(int width, int height, std::string* error) {
     SetCommonHints();
+    (void)error;
+    // Nothing of SDL is needed: the canvas draws the picture, the output is made when read.
     std::unique_ptr<Display> d(new Display());
-    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
-    if (!d->surface_) {
-        if (error) *error = std::string("SDL surface: ") + SDL_GetError();
-        return nullptr;
-    }
-    d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
-    if (!d->renderer_) {
-        if (error) *error = std::string("SDL software renderer: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (!d->Init(error)) return nullptr;
+    d->useCanvas_ = true;
+    d->rendererName_ = "canvas";
+    d->outputW_ = std::max(1, width);
+    d->outputH_ = std::max(1, height);
+    d->UpdateOutputSize();
     return d;
 }
 
@@ -133,18 +132,12 @@ Display::~Display() {
     DropTextures();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 void Display::UpdateOutputSize() {
-    int w = 0, h = 0;
-    if (surface_) {
-        w = surface_->w;
-        h = surface_->h;
-    } else {
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-    }
+    int w = outputW_, h = outputH_;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     outputW_ = std::max(1, w);
     outputH_ = std::max(1, h);
     if (window_) {
@@ -162,21 +155,8 @@ void Display::Resize(int width, int height) {
         UpdateOutputSize();
         return;
     }
-    // A new surface needs a new software renderer, and with it new textures.
-    DropTextures();
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = nullptr;
-    targetW_ = targetH_ = 0;
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                              kTextureFormat);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    if (!renderer_) {
-        LogError(std::string("Headless resize failed: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    outputW_ = std::max(1, width);
+    outputH_ = std::max(1, height);
     UpdateOutputSize();
 }
 
@@ -211,7 +191,11 @@ void Display::HandleEvent(const SDL_Event& e) {
 bool Display::EnsureTarget(int w, int h) {
     if (target_ && w == targetW_ && h == targetH_) return true;
     if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Drawn by the canvas, the target is only a picture handed over each frame.
+    target_ = useCanvas_
+                  ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                      SDL_TEXTUREACCESS_STREAMING, w, h)
+                  : SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target_) {
         LogError(std::string("Cannot create the render target: ") + SDL_GetError());
         targetW_ = targetH_ = 0;
@@ -267,6 +251,41 @@ void Display::DropTextures() {
 
 void Display::Render(const DrawList& list) {
     ++frame_;
+    if (useCanvas_)
+        RenderOnCanvas(list);
+    else
+        RenderWithSdl(list);
+}
+
+void Display::RenderOnCanvas(const DrawList& list) {
+    canvas_.Draw(list);
+    bool effects = false;
+    for (FrameEffect* effect : list.frameEffects)
+        effects = effects || (effect && effect->isActiveAndEnabled());
+    if (effects) {
+        canvas_.CopyTo(effectFrame_);
+        for (FrameEffect* effect : list.frameEffects)
+            if (effect && effect->isActiveAndEnabled()) effect->ApplyToFrame(effectFrame_);
+        canvas_.CopyFrom(effectFrame_);
+    }
+    const int tw = canvas_.width(), th = canvas_.height();
+    if (!window_) {
+        // Headless, the output is what ReadPixels makes of the picture.
+        UpdateOutputSize();
+        box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
+        shownX_ = box_.offsetX + static_cast<int>(std::round(list.displayOffset.x * box_.scale));
+        shownY_ = box_.offsetY + static_cast<int>(std::round(list.displayOffset.y * box_.scale));
+        return;
+    }
+    if (!EnsureTarget(tw, th)) return;
+    if (SDL_UpdateTexture(target_, nullptr, canvas_.pixels(), tw * 4) != 0) {
+        static int reported = 0;
+        if (reported++ < 5) LogError(std::string("canvas upload: ") + SDL_GetError());
+    }
+    ShowTarget(list.displayOffset, tw, th);
+}
+
+void Display::RenderWithSdl(const DrawList& list) {
     int tw = std::max(1, list.targetWidth), th = std::max(1, list.targetHeight);
     if (!EnsureTarget(tw, th)) return;
     SDL_SetRenderTarget(renderer_, target_);
@@ -342,14 +361,17 @@ void Display::Render(const DrawList& list) {
     }
 
     if (!list.frameEffects.empty()) ApplyFrameEffects(list);
+    ShowTarget(list.displayOffset, tw, th);
+}
 
+void Display::ShowTarget(Vec2 displayOffset, int tw, int th) {
     SDL_SetRenderTarget(renderer_, nullptr);
     UpdateOutputSize();
     box_ = Letterbox::Fit(outputW_, outputH_, IntSize{tw, th});
     // The same whole-pixel shift as Camera::DisplayShift, so pointers agree with the picture.
-    SDL_Rect dst{box_.offsetX + static_cast<int>(std::round(list.displayOffset.x * box_.scale)),
-                 box_.offsetY + static_cast<int>(std::round(list.displayOffset.y * box_.scale)),
-                 box_.width, box_.height};
+    shownX_ = box_.offsetX + static_cast<int>(std::round(displayOffset.x * box_.scale));
+    shownY_ = box_.offsetY + static_cast<int>(std::round(displayOffset.y * box_.scale));
+    SDL_Rect dst{shownX_, shownY_, box_.width, box_.height};
     // The bars (and what a shake uncovers) are black; a picture over the whole window leaves
     // nothing to clear, as the target is copied without blending.
     if (dst.x > 0 || dst.y > 0 || dst.x + dst.w < outputW_ || dst.y + dst.h < outputH_) {
@@ -377,11 +399,47 @@ bool ReadRgba(SDL_Renderer* r, int w, int h, Image& out) {
 }  // namespace
 
 bool Display::ReadPixels(Image& out) {
+    if (!window_) {
+        // The letterboxed output, made from the picture: black bars, each picture pixel a
+        // square of the scale (nearest).
+        out = Image(outputW_, outputH_);
+        const int tw = canvas_.width(), th = canvas_.height();
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(outputW_), 0xFF000000u);
+        std::vector<int> from(static_cast<std::size_t>(outputW_), -1);
+        for (int x = 0; x < outputW_; ++x) {
+            const int dx = x - shownX_;
+            if (tw > 0 && box_.width > 0 && dx >= 0 && dx < box_.width)
+                from[static_cast<std::size_t>(x)] =
+                    std::min(tw - 1, static_cast<int>((dx + 0.5) * tw / box_.width));
+        }
+        const std::uint32_t* picture = canvas_.pixels();
+        for (int y = 0; y < outputH_; ++y) {
+            const int dy = y - shownY_;
+            const bool inside = th > 0 && box_.height > 0 && dy >= 0 && dy < box_.height;
+            const int sy =
+                inside ? std::min(th - 1, static_cast<int>((dy + 0.5) * th / box_.height)) : 0;
+            for (int x = 0; x < outputW_; ++x) {
+                const int sx = from[static_cast<std::size_t>(x)];
+                row[static_cast<std::size_t>(x)] =
+                    inside && sx >= 0 ? picture[static_cast<std::size_t>(sy) * tw + sx]
+                                      : 0xFF000000u;
+            }
+            std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * outputW_ * 4, row.data(),
+                        row.size() * 4);
+        }
+        ++out.version;
+        return true;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     return ReadRgba(renderer_, outputW_, outputH_, out);
 }
 
 bool Display::ReadTarget(Image& out) {
+    if (useCanvas_) {
+        if (canvas_.width() <= 0) return false;
+        canvas_.CopyTo(out);
+        return true;
+    }
     if (!target_) return false;
     SDL_SetRenderTarget(renderer_, target_);
     bool ok = ReadRgba(renderer_, targetW_, targetH_, out);

@@ -9,6 +9,7 @@
 #include "engine/assets/Image.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/DrawList.hpp"
+#include "platform/sdl/SoftwareCanvas.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -18,10 +19,12 @@ union SDL_Event;
 
 namespace pk::platform {
 
-// Where the picture goes: a window with the accelerated renderer, or (headless) the software
-// renderer on a surface the size a window would be. Either way the frame is drawn into a target
-// texture at the reference resolution and copied to the output at the largest whole-number
-// scale that fits, letterboxed, so the headless picture is the one the player sees.
+// Where the picture goes: a window with the accelerated renderer, or (headless) an output the
+// size a window would be. Either way the frame is drawn into a target at the reference
+// resolution and shown at the largest whole-number scale that fits, letterboxed, so the headless
+// picture is the one the player sees. The accelerated renderer draws the frame with SDL into a
+// target texture; headless, and in a window that only has SDL's software renderer, the frame is
+// drawn on the CPU by SoftwareCanvas (headless, the letterboxed output is only made when read).
 class Display {
   public:
     static std::unique_ptr<Display> OpenWindow(const std::string& title, int width, int height,
@@ -32,6 +35,8 @@ class Display {
     Display& operator=(const Display&) = delete;
 
     bool headless() const { return window_ == nullptr; }
+    // Whether frames are drawn by SoftwareCanvas rather than by SDL.
+    bool drawsOnCpu() const { return useCanvas_; }
     // The output size in pixels (the window's drawable area); Screen follows it.
     int width() const { return outputW_; }
     int height() const { return outputH_; }
@@ -65,6 +70,10 @@ class Display {
     void UpdateOutputSize();
     bool EnsureTarget(int w, int h);
     void ApplyFrameEffects(const DrawList& list);
+    void RenderWithSdl(const DrawList& list);
+    void RenderOnCanvas(const DrawList& list);
+    // The target copied into the window at the letterbox, shifted by the camera's smoothing.
+    void ShowTarget(Vec2 displayOffset, int tw, int th);
     SDL_Texture* TextureFor(const std::shared_ptr<const Image>& img);
     void DropTextures();
 
@@ -77,7 +86,6 @@ class Display {
     };
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // headless output
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     Image effectFrame_;  // the picture read back for frame effects
@@ -85,6 +93,9 @@ class Display {
     int outputW_ = 0, outputH_ = 0;
     float pointScaleX_ = 1.f, pointScaleY_ = 1.f;
     Letterbox box_;
+    int shownX_ = 0, shownY_ = 0;  // the picture's top left in the output (shift included)
+    bool useCanvas_ = false;
+    SoftwareCanvas canvas_;
     std::string rendererName_;
     std::unordered_map<const Image*, CachedTexture> textures_;
     std::vector<std::uint8_t> upload_;

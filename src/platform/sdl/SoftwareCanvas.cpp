@@ -1,0 +1,367 @@
+#include "platform/sdl/SoftwareCanvas.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace pk::platform {
+
+// A pixel word is an Image pixel's four bytes read at once.
+static_assert(std::endian::native == std::endian::little, "pixel words assume little-endian");
+
+namespace {
+
+// Fractional bits of the vertex positions: 1/256 of a pixel.
+constexpr int kSub = 8;
+constexpr std::int32_t kOne = 1 << kSub;
+constexpr std::int32_t kHalf = kOne / 2;
+
+// x / 255 rounded down, exact for every x up to 65535.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x * 32897u) >> 23;
+}
+
+// Rounded half up, as the accelerated path rounds vertex colours.
+inline std::uint32_t ToByte(float v) {
+    return static_cast<std::uint32_t>(
+        static_cast<int>(static_cast<double>(std::clamp(v, 0.f, 1.f) * 255.f) + 0.5));
+}
+
+inline std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+inline std::uint32_t PackColor(const Color& c) {
+    return Pack(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+}
+
+// A position in 1/256 pixel, kept far enough inside the integer range that the edge products
+// below cannot overflow (a vertex millions of pixels away is off the picture anyway).
+inline std::int32_t ToFixed(float v) {
+    if (!(v == v)) return 0;
+    float f = std::clamp(v, -2.0e6f, 2.0e6f) * static_cast<float>(kOne);
+    return static_cast<std::int32_t>(f + (f >= 0.f ? 0.5f : -0.5f));
+}
+
+// The first pixel whose centre lies at or after `fixedEdge`.
+inline int FirstCentreFrom(std::int32_t fixedEdge) {
+    std::int32_t t = fixedEdge - kHalf;
+    // ceil(t / kOne) for either sign
+    return static_cast<int>(t >= 0 ? (t + kOne - 1) >> kSub : -((-t) >> kSub));
+}
+
+// The texel times the colour, channel by channel.
+inline std::uint32_t Modulate(std::uint32_t t, std::uint32_t m) {
+    if (m == 0xFFFFFFFFu) return t;
+    return Pack(Div255((t & 0xFF) * (m & 0xFF)), Div255(((t >> 8) & 0xFF) * ((m >> 8) & 0xFF)),
+                Div255(((t >> 16) & 0xFF) * ((m >> 16) & 0xFF)), Div255((t >> 24) * (m >> 24)));
+}
+
+// Each of the two 16-bit lanes of `x` (at most 255 * 255 each) divided by 255, rounded down.
+inline std::uint32_t Div255Lanes(std::uint32_t x) {
+    return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// `s` of alpha `a` (1 to 254) over `d`: colour s * a + d * (1 - a), alpha a + d.alpha * (1 - a),
+// two channels at a time.
+inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia;
+    const std::uint32_t ga = (((s >> 8) & 0xFFu) | 0x00FF0000u) * a + ((d >> 8) & 0x00FF00FFu) * ia;
+    return Div255Lanes(rb) | (Div255Lanes(ga) << 8);
+}
+
+// `s` (straight alpha) over `d`.
+inline void Put(std::uint32_t& d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 255)
+        d = s;
+    else if (a != 0)
+        d = Blend(s, d, a);
+}
+
+inline std::uint32_t Texel(const Image& img, int x, int y) {
+    std::uint32_t t;
+    std::memcpy(&t, img.pixels.data() + (static_cast<std::size_t>(y) * img.width + x) * 4, 4);
+    return t;
+}
+
+inline int TexelIndex(double coord, int size) {
+    const double t = std::floor(coord * size);
+    return t < 0 ? 0 : (t >= size ? size - 1 : static_cast<int>(t));
+}
+
+bool Usable(const Image* img) {
+    return img && img->width > 0 && img->height > 0 &&
+           img->pixels.size() >= static_cast<std::size_t>(img->width) * img->height * 4;
+}
+
+}  // namespace
+
+void SoftwareCanvas::Resize(int w, int h) {
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+    pixels_.resize(static_cast<std::size_t>(width_) * height_);
+}
+
+void SoftwareCanvas::Fill(std::uint32_t rgba) {
+    std::fill(pixels_.begin(), pixels_.end(), rgba);
+}
+
+void SoftwareCanvas::CopyTo(Image& out) const {
+    out = Image(width_, height_);
+    std::memcpy(out.pixels.data(), pixels_.data(), pixels_.size() * 4);
+    ++out.version;
+}
+
+void SoftwareCanvas::CopyFrom(const Image& in) {
+    if (in.width != width_ || in.height != height_ || in.pixels.size() < pixels_.size() * 4) return;
+    std::memcpy(pixels_.data(), in.pixels.data(), pixels_.size() * 4);
+}
+
+void SoftwareCanvas::Draw(const DrawList& list) {
+    Resize(list.targetWidth, list.targetHeight);
+    // Black under everything, unless the first camera clears the whole picture anyway.
+    if (list.passes.empty() || list.passes.front().firstCommand != 0 || !list.passes.front().clear)
+        Fill(Pack(0, 0, 0, 255));
+
+    const std::size_t nv = list.vertices.size();
+    corners_.resize(nv);
+    for (std::size_t i = 0; i < nv; ++i) {
+        const Vertex& v = list.vertices[i];
+        corners_[i] = {ToFixed(v.position.x), ToFixed(v.position.y), PackColor(v.color), v.uv.x,
+                       v.uv.y};
+    }
+
+    std::size_t pass = 0;
+    for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
+        while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
+            const DrawPass& p = list.passes[pass++];
+            if (p.clear) Fill(PackColor(p.clearColor));
+        }
+        if (ci == list.commands.size()) break;
+        const DrawCommand& cmd = list.commands[ci];
+        const Image* tex = cmd.texture.get();
+        if (tex && !Usable(tex)) continue;
+        const std::size_t first = cmd.firstIndex;
+        const std::size_t count = std::min<std::size_t>(
+            cmd.indexCount, list.indices.size() > first ? list.indices.size() - first : 0);
+        const int* idx = list.indices.data() + first;
+        auto valid = [nv](int i) { return i >= 0 && static_cast<std::size_t>(i) < nv; };
+        std::size_t k = 0;
+        while (k + 3 <= count) {
+            const int i0 = idx[k], i1 = idx[k + 1], i2 = idx[k + 2];
+            if (!valid(i0) || !valid(i1) || !valid(i2)) {
+                k += 3;
+                continue;
+            }
+            // A quad as AddQuad makes it: (a, b, c) then (a, c, d).
+            if (k + 6 <= count && idx[k + 3] == i0 && idx[k + 4] == i2 && valid(idx[k + 5]) &&
+                TryRect(corners_[i0], corners_[i1], corners_[i2], corners_[idx[k + 5]], tex)) {
+                k += 6;
+                continue;
+            }
+            Triangle(corners_[i0], corners_[i1], corners_[i2], tex);
+            k += 3;
+        }
+    }
+}
+
+void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t color) {
+    const std::uint32_t a = color >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        for (int y = y0; y < y1; ++y) {
+            std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+            std::fill(row + x0, row + x1, color);
+        }
+        return;
+    }
+    // One colour over many pixels (a veil over the picture): its share worked out once.
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t rb = (color & 0x00FF00FFu) * a;
+    const std::uint32_t ga = (((color >> 8) & 0xFFu) | 0x00FF0000u) * a;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t d = row[x];
+            row[x] = Div255Lanes(rb + (d & 0x00FF00FFu) * ia) |
+                     (Div255Lanes(ga + ((d >> 8) & 0x00FF00FFu) * ia) << 8);
+        }
+    }
+}
+
+bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+                             const Image* tex) {
+    if (a.color != b.color || a.color != c.color || a.color != d.color) return false;
+    // a and c are opposite corners; b and d the other two, in either turn.
+    const bool bWithA = b.x == a.x && b.y == c.y && d.x == c.x && d.y == a.y;
+    const bool bWithC = b.x == c.x && b.y == a.y && d.x == a.x && d.y == c.y;
+    if (!bWithA && !bWithC) return false;
+    if (tex) {
+        // The texture must run along the axes too: u by column, v by row.
+        const bool aligned = bWithA ? (a.u == b.u && c.u == d.u && a.v == d.v && b.v == c.v)
+                                    : (c.u == b.u && a.u == d.u && a.v == b.v && c.v == d.v);
+        if (!aligned) return false;
+    }
+    const int x0 = std::max(0, FirstCentreFrom(std::min(a.x, c.x)));
+    const int x1 = std::min(width_, FirstCentreFrom(std::max(a.x, c.x)));
+    const int y0 = std::max(0, FirstCentreFrom(std::min(a.y, c.y)));
+    const int y1 = std::min(height_, FirstCentreFrom(std::max(a.y, c.y)));
+    if (x0 >= x1 || y0 >= y1) return true;  // off the picture, or thinner than a pixel centre
+    if ((a.color >> 24) == 0) return true;  // fully transparent: nothing to blend
+    if (!tex) {
+        FillRect(x0, y0, x1, y1, a.color);
+        return true;
+    }
+    // Texel of each column and row: the coordinate at the pixel centre, between a's and c's.
+    const double ax = static_cast<double>(a.x) / kOne, cx = static_cast<double>(c.x) / kOne;
+    const double ay = static_cast<double>(a.y) / kOne, cy = static_cast<double>(c.y) / kOne;
+    texelX_.resize(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        const double f = (x + 0.5 - ax) / (cx - ax);
+        texelX_[static_cast<std::size_t>(x - x0)] = TexelIndex(a.u + f * (c.u - a.u), tex->width);
+    }
+    // Columns one texel apart, left to right (a sprite at its own size): read in a run.
+    const std::int32_t tx0 = texelX_.front();
+    const bool run = texelX_.back() - tx0 == x1 - 1 - x0 &&
+                     std::adjacent_find(texelX_.begin(), texelX_.end(),
+                                        [](int p, int q) { return q != p + 1; }) == texelX_.end();
+    const std::uint32_t mod = a.color;
+    const int tw = tex->width;
+    // A few texels of one colour stretched over the rectangle (a veil, a bar): a flat fill.
+    const auto rowOf = [&](int y) {
+        return TexelIndex(a.v + (y + 0.5 - ay) / (cy - ay) * (c.v - a.v), tex->height);
+    };
+    {
+        const auto [lo, hi] = std::minmax_element(texelX_.begin(), texelX_.end());
+        const int ty0 = std::min(rowOf(y0), rowOf(y1 - 1)),
+                  ty1 = std::max(rowOf(y0), rowOf(y1 - 1));
+        if ((*hi - *lo + 1) * (ty1 - ty0 + 1) <= 64 && (x1 - x0) * (y1 - y0) > 64) {
+            const std::uint32_t t = Texel(*tex, *lo, ty0);
+            bool uniform = true;
+            for (int ty = ty0; ty <= ty1 && uniform; ++ty)
+                for (int tx = *lo; tx <= *hi && uniform; ++tx) uniform = Texel(*tex, tx, ty) == t;
+            if (uniform) {
+                FillRect(x0, y0, x1, y1, Modulate(t, mod));
+                return true;
+            }
+        }
+    }
+    const auto* base = tex->pixels.data();
+    for (int y = y0; y < y1; ++y) {
+        const int ty = rowOf(y);
+        const std::uint8_t* srcRow = base + static_cast<std::size_t>(ty) * tw * 4;
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        if (run) {
+            const std::uint8_t* s = srcRow + static_cast<std::size_t>(tx0) * 4;
+            for (int x = x0; x < x1; ++x, s += 4) {
+                std::uint32_t t;
+                std::memcpy(&t, s, 4);
+                Put(row[x], Modulate(t, mod));
+            }
+        } else {
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t t;
+                std::memcpy(&t, srcRow + static_cast<std::size_t>(texelX_[x - x0]) * 4, 4);
+                Put(row[x], Modulate(t, mod));
+            }
+        }
+    }
+    return true;
+}
+
+void SoftwareCanvas::Triangle(const Corner& a, const Corner& b0, const Corner& c0,
+                              const Image* tex) {
+    const Corner* pb = &b0;
+    const Corner* pc = &c0;
+    auto cross = [](const Corner& p, const Corner& q, const Corner& r) {
+        return static_cast<std::int64_t>(q.x - p.x) * (r.y - p.y) -
+               static_cast<std::int64_t>(q.y - p.y) * (r.x - p.x);
+    };
+    std::int64_t area = cross(a, *pb, *pc);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(pb, pc);
+        area = -area;
+    }
+    const Corner& b = *pb;
+    const Corner& c = *pc;
+    const int x0 = std::max(0, FirstCentreFrom(std::min({a.x, b.x, c.x})));
+    const int x1 = std::min(width_ - 1, FirstCentreFrom(std::max({a.x, b.x, c.x}) + 1) - 1);
+    const int y0 = std::max(0, FirstCentreFrom(std::min({a.y, b.y, c.y})));
+    const int y1 = std::min(height_ - 1, FirstCentreFrom(std::max({a.y, b.y, c.y}) + 1) - 1);
+    if (x0 > x1 || y0 > y1) return;
+    // The edge opposite each corner: its value at a pixel centre, its steps along a row and down
+    // a column, and whether a centre exactly on it is inside (top and left edges own theirs).
+    struct Edge {
+        std::int64_t row;  // value at (x0, current row)
+        std::int64_t stepX, stepY;
+        std::int64_t bias;
+    };
+    auto edge = [&](const Corner& p, const Corner& q) {
+        const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
+        const std::int64_t px = static_cast<std::int64_t>(x0) * kOne + kHalf - p.x;
+        const std::int64_t py = static_cast<std::int64_t>(y0) * kOne + kHalf - p.y;
+        const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        return Edge{dx * py - dy * px, -dy * kOne, dx * kOne, topLeft ? 0 : 1};
+    };
+    Edge ea = edge(b, c), eb = edge(c, a), ec = edge(a, b);
+
+    const bool flat = a.color == b.color && a.color == c.color;
+    const double inv = 1.0 / static_cast<double>(area);
+    auto channel = [](std::uint32_t col, int k) {
+        return static_cast<double>((col >> (8 * k)) & 0xFF);
+    };
+    // The run of a row inside one edge, narrowing [from, to] (columns from x0): exact, as the
+    // edge values are whole numbers.
+    auto clip = [](const Edge& e, std::int64_t& from, std::int64_t& to) {
+        if (e.stepX == 0) {
+            if (e.row < e.bias) to = -1;
+        } else if (e.stepX > 0) {
+            const std::int64_t need = e.bias - e.row;  // steps needed to reach the edge
+            if (need > 0) from = std::max(from, (need + e.stepX - 1) / e.stepX);
+        } else {
+            const std::int64_t room = e.row - e.bias;
+            to = room < 0 ? -1 : std::min(to, room / -e.stepX);
+        }
+    };
+    for (int y = y0; y <= y1; ++y) {
+        std::int64_t from = 0, to = x1 - x0;
+        clip(ea, from, to);
+        clip(eb, from, to);
+        clip(ec, from, to);
+        std::int64_t wa = ea.row + ea.stepX * from, wb = eb.row + eb.stepX * from,
+                     wc = ec.row + ec.stepX * from;
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = x0 + static_cast<int>(from); x <= x0 + to;
+             ++x, wa += ea.stepX, wb += eb.stepX, wc += ec.stepX) {
+            const double fa = static_cast<double>(wa) * inv, fb = static_cast<double>(wb) * inv,
+                         fc = static_cast<double>(wc) * inv;
+            std::uint32_t color = a.color;
+            if (!flat) {
+                std::uint32_t ch[4];
+                for (int k = 0; k < 4; ++k)
+                    ch[k] = static_cast<std::uint32_t>(
+                        std::clamp(fa * channel(a.color, k) + fb * channel(b.color, k) +
+                                       fc * channel(c.color, k) + 0.5,
+                                   0.0, 255.0));
+                color = Pack(ch[0], ch[1], ch[2], ch[3]);
+            }
+            if (tex) {
+                const int tx = TexelIndex(fa * a.u + fb * b.u + fc * c.u, tex->width);
+                const int ty = TexelIndex(fa * a.v + fb * b.v + fc * c.v, tex->height);
+                Put(row[x], Modulate(Texel(*tex, tx, ty), color));
+            } else {
+                Put(row[x], color);
+            }
+        }
+        ea.row += ea.stepY;
+        eb.row += eb.stepY;
+        ec.row += ec.stepY;
+    }
+}
+
+}  // namespace pk::platform
