@@ -1,12 +1,16 @@
 // A run at its busiest, built from the game itself: the run scenario's game scene (the in-run
-// display, the level built from baked slices by the level spawner, the collectible field and its
+// display, a level of 20 baked slices built by the level spawner, the collectible field and its
 // pool), the seed planted, then the main root and 150 living sprouts and radicelles made by the
-// root code's own sprouting calls, every root 500 points long, and the pool raised to 300 shown
-// collectibles (the counters say how many the scenario's level fills and how many slices). Each
-// frame is the scene's step and the picture drawn at 270 x 480 on the software renderer, as the
-// headless runner draws it.
+// root code's own sprouting calls, every root 500 points long, and 300 collectibles shown round
+// them. Each frame is the scene's step and the picture drawn at 270 x 480 on the software
+// renderer, as the headless runner draws it.
+//
+// Sprouts that drink stop growing, fade and go, as in play; every 32 frames (untimed) the
+// bodies are laid out again, the sprouts topped up to 150 living and the field to 300 shown.
+// The counters livingSprouts and shown are the fewest seen in a measured frame.
 //
 //   scripts/bench busy     (the counters median_ms, p99_ms and budget_ratio are the figures)
+//   PELKIRA_BENCH_SHOT=/tmp/busy.png scripts/bench busy   also writes the busy picture
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -16,23 +20,28 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Assets.hpp"
+#include "engine/assets/ImageIO.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/scene/Ref.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
+#include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/Collectible.hpp"
 #include "game/level/CollectibleManager.hpp"
 #include "game/level/LevelManager.hpp"
+#include "game/level/LevelRecipe.hpp"
 #include "game/level/LevelSpawner.hpp"
 #include "game/root/PlayerController.hpp"
 #include "game/root/RootController.hpp"
@@ -48,6 +57,7 @@ constexpr double kBudgetMs = 1000.0 / 90.0;
 constexpr int kSprouts = 150;
 constexpr int kPoints = 500;
 constexpr int kShown = 300;
+constexpr std::size_t kSlices = 20;
 
 // `n` points winding downward from `from`, stored and drawn.
 void Body(RootController* r, int n, Vec3 from, float phase) {
@@ -59,6 +69,34 @@ void Body(RootController* r, int n, Vec3 from, float phase) {
     r->tipPosition = r->Positions.back();
 }
 
+// A deep level of the hardest recipe: its slices as the recipe draws them, and (no recipe makes
+// 20) the middle of further draws put in before the last, until there are 20.
+std::vector<std::string> TwentySlices(std::string& error) {
+    const DataLibrary* lib = GM::Library();
+    if (!lib || lib->levelDefinitions.empty()) {
+        error = "no level recipes";
+        return {};
+    }
+    const LevelDefinition* deepest = &lib->levelDefinitions.front();
+    for (const LevelDefinition& d : lib->levelDefinitions)
+        if (d.stratas.size() > deepest->stratas.size()) deepest = &d;
+    const std::vector<std::string> names = LevelSpawner::SliceNames();
+    std::vector<std::string> slices;
+    for (int draw = 0; draw < 20 && slices.size() < kSlices; ++draw) {
+        std::vector<std::string> more;
+        if (!ExpandLevelRecipe(*deepest, names, more, error)) return {};
+        if (slices.empty()) {
+            slices = more;
+            continue;
+        }
+        // The first (surface) and last (aquifer) slices of a draw stay those of the first.
+        for (std::size_t i = 1; i + 1 < more.size() && slices.size() < kSlices; ++i)
+            slices.insert(slices.end() - 1, more[i]);
+    }
+    if (slices.size() < kSlices) error = "the recipe " + deepest->name + " makes too few slices";
+    return slices;
+}
+
 struct BusyRun {
     Scene scene;
     std::unique_ptr<platform::Display> display;
@@ -66,7 +104,8 @@ struct BusyRun {
     PlayerManager* player = nullptr;
     CollectibleManager* field = nullptr;
     RootController* main = nullptr;
-    std::vector<RootController*> sprouts;
+    // Sprouts die in play (a sprout that drinks stops) and are destroyed after their fade.
+    std::vector<Ref<RootController>> sprouts;
     double sliceBuildMs = 0.0;
     int sliceBuildFrames = 0;
     std::string error;
@@ -100,8 +139,16 @@ struct BusyRun {
             return;
         }
         field->objectNumber = std::max(field->objectNumber, kShown);
+        // The seedling started the scenario's own level: a deep one is built instead.
+        std::vector<std::string> slices = TwentySlices(error);
+        if (slices.empty()) return;
+        player->hooks.generateLevel = [spawner = run.spawner, slices] {
+            spawner->Generate(slices);
+        };
+        run.spawner->DestroyRunObjects();
         // The level is built by the spawner, a slice a frame: timed to its end.
         const auto start = std::chrono::steady_clock::now();
+        run.spawner->Generate(slices);
         for (int i = 0; i < 600 && !(run.spawner->built() && !field->spawning); ++i) {
             Step();
             ++sliceBuildFrames;
@@ -110,7 +157,7 @@ struct BusyRun {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         if (!run.spawner->built()) {
-            error = "the level was never built";
+            error = "the level was never built: " + run.spawner->error();
             return;
         }
         // Planted as the plant button does; the root takes over once the seed lands.
@@ -125,32 +172,88 @@ struct BusyRun {
         }
         player->aliveRootsThreshold = 1000;
         player->AddUpgrade("radicelle");
-        Refill();
-        for (int i = 0; i < kSprouts; ++i) {
-            main->tipPosition = main->Positions[static_cast<std::size_t>(3 * i)];
-            main->velocity = Vec2{std::sin(static_cast<float>(i)), -1.f};
-            if (i % 3 == 2)
-                main->SplitRadicelle();
-            else
-                main->Split(true, 0.f);
+        // The camera follows the main root's tip down to where the roots are busiest.
+        for (int i = 0; i < 360; ++i) {
+            if (i % 32 == 0) Refill();
+            Step();
         }
-        for (auto& s : main->subRoots) sprouts.push_back(s.get());
         Refill();
         Step();
     }
 
-    // Full health and fixed bodies again, so every measured frame does the same work.
+    std::size_t Living() const {
+        std::size_t n = 0;
+        for (const Ref<RootController>& s : sprouts) n += s && !s->dead ? 1 : 0;
+        return n;
+    }
+    std::size_t Shown() const {
+        std::size_t n = 0;
+        for (const Collectible* c : field->collectibleObjects) n += c && c->data ? 1 : 0;
+        return n;
+    }
+
+    // The busy state again, so every stretch of measured frames starts from the same load: full
+    // health, fixed bodies, 150 living sprouts (the gone ones replaced by the root code's own
+    // sprouting), 300 collectibles in the field's window round the view.
     void Refill() {
         const Vec3 from =
             main->Positions.empty() ? main->transform().position() : main->Positions.front();
         Body(main, kPoints, from, 0.f);
         main->maxHealth = main->health = 1e6f;
+        sprouts.erase(std::remove_if(sprouts.begin(), sprouts.end(),
+                                     [](const Ref<RootController>& s) { return !s || s->dead; }),
+                      sprouts.end());
+        for (int i = 0; sprouts.size() < kSprouts && i < 4 * kSprouts; ++i) {
+            const std::size_t before = main->subRoots.size();
+            main->tipPosition = main->Positions[static_cast<std::size_t>(3 * (i % kSprouts))];
+            main->velocity = Vec2{std::sin(static_cast<float>(i)), -1.f};
+            if (i % 3 == 2)
+                main->SplitRadicelle();
+            else
+                main->Split(true, 0.f);
+            for (std::size_t k = before; k < main->subRoots.size(); ++k)
+                if (main->subRoots[k]) sprouts.push_back(main->subRoots[k]);
+        }
         for (std::size_t i = 0; i < sprouts.size(); ++i) {
-            Body(sprouts[i], kPoints, main->Positions[3 * i], static_cast<float>(i));
+            Body(sprouts[i].get(), kPoints, main->Positions[(3 * i) % kPoints],
+                 static_cast<float>(i));
             sprouts[i]->maxHealth = sprouts[i]->health = 1e6f;
         }
-        // The pool dealt round the roots.
-        field->RefreshObjects(main->Positions[kPoints / 4]);
+        FillField();
+    }
+
+    // Records written into empty cells of the shown window (droplets of every size, minerals,
+    // fungus) until it holds 300, then the pool dealt round the view.
+    void FillField() {
+        const Vec3 view = CollectibleCameraPosition();
+        const GridPos c = field->WorldToGrid(view);
+        const auto w = static_cast<std::int32_t>(field->poolSize.x);
+        const auto h = static_cast<std::int32_t>(field->poolSize.y);
+        std::int32_t inWindow = 0;
+        std::vector<GridPos> empty;
+        for (std::int32_t j = 0; j < h; ++j)
+            for (std::int32_t k = 0; k < w; ++k) {
+                const GridPos cell{c.x - w / 2 + k, c.y - h / 2 + j};
+                if (CollectibleData* d = field->GetDataAtGridPos(cell); d && !d->collecting)
+                    ++inWindow;
+                else if (!d && field->collectibleMap.InGrid(cell))
+                    empty.push_back(cell);
+            }
+        for (std::size_t i = 0; inWindow < kShown && !empty.empty(); ++i) {
+            // Spread through the window rather than filling its top rows.
+            const std::size_t at = (i * 7919) % empty.size();
+            const int kind = static_cast<int>(i % 8);
+            CollectibleData d = kind < 5 ? CollectibleData(0.56f + 0.04f * static_cast<float>(kind),
+                                                           CollectibleType::Water, 0)
+                                : kind < 7
+                                    ? CollectibleData(0.9f, CollectibleType::Mineral, 1 + kind % 2)
+                                    : CollectibleData(0.9f, CollectibleType::Mycelium, 1);
+            field->SetDataAtGridPos(empty[at], d);
+            empty.erase(empty.begin() + static_cast<std::ptrdiff_t>(at));
+            ++inWindow;
+        }
+        field->RefreshObjects(view);
+        field->lastPos = view;
     }
 
     void Draw() {
@@ -158,7 +261,8 @@ struct BusyRun {
         display->Render(list);
     }
 
-    void Report(benchmark::State& state, std::vector<double>& ms) {
+    void Report(benchmark::State& state, std::vector<double>& ms, std::size_t living,
+                std::size_t shown) {
         std::sort(ms.begin(), ms.end());
         auto rank = [&](double q) {
             auto k = static_cast<std::size_t>(std::ceil(q * static_cast<double>(ms.size())));
@@ -167,13 +271,10 @@ struct BusyRun {
         state.counters["median_ms"] = rank(0.5);
         state.counters["p99_ms"] = rank(0.99);
         state.counters["budget_ratio"] = rank(0.5) / kBudgetMs;
-        std::size_t living = 0;
-        for (RootController* s : sprouts) living += s->dead ? 0 : 1;
-        std::size_t shown = 0;
-        for (const Collectible* c : field->collectibleObjects) shown += c && c->data ? 1 : 0;
         state.counters["livingSprouts"] = static_cast<double>(living);
         state.counters["shown"] = static_cast<double>(shown);
         state.counters["triangles"] = static_cast<double>(list.indices.size() / 3);
+        state.counters["commands"] = static_cast<double>(list.commands.size());
         double slices = 0;
         if (auto* level = GM::Find<LevelManager>())
             slices = static_cast<double>(level->levelSlices.size());
@@ -193,10 +294,12 @@ void Frames(benchmark::State& state) {
         state.SkipWithError(run.error.c_str());
         return;
     }
+    run.Refill();
     std::vector<double> ms;
+    std::size_t living = kSprouts, shown = kShown;
     int frames = 0;
     for (auto _ : state) {
-        if (++frames % 128 == 0) {
+        if (++frames % 32 == 0) {
             state.PauseTiming();
             run.Refill();
             state.ResumeTiming();
@@ -207,9 +310,15 @@ void Frames(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
+        living = std::min(living, run.Living());
+        shown = std::min(shown, run.Shown());
     }
     if (!draw) run.Draw();  // for the triangle count
-    run.Report(state, ms);
+    run.Report(state, ms, living, shown);
+    if (const char* shot = std::getenv("PELKIRA_BENCH_SHOT"); draw && shot && *shot) {
+        Image img;
+        if (run.display->ReadTarget(img)) SavePng(shot, img);
+    }
 }
 
 void BusyRunFrame(benchmark::State& state) {
@@ -232,6 +341,26 @@ void BusyRunDraw(benchmark::State& state) {
     for (auto _ : state) run.Draw();
 }
 BENCHMARK(BusyRunDraw)->Unit(benchmark::kMillisecond);
+
+// The same picture with the root bodies left out (every root's line hidden for the draw): what
+// the rest of the frame costs.
+void BusyRunDrawWithoutRoots(benchmark::State& state) {
+    BusyRun& run = Run();
+    if (!run.error.empty()) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    std::vector<LineRenderer*> hidden;
+    for (RootController* r : run.scene.FindObjectsOfType<RootController>())
+        if (r->lineR && r->lineR->enabled()) {
+            r->lineR->SetEnabled(false);
+            hidden.push_back(r->lineR);
+        }
+    for (auto _ : state) run.Draw();
+    for (LineRenderer* l : hidden) l->SetEnabled(true);
+    state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
+}
+BENCHMARK(BusyRunDrawWithoutRoots)->Unit(benchmark::kMillisecond);
 
 // The level's build by the spawner when the run was set up: 20 baked slices or more, one a
 // frame, with the collectible field seeded and its pool made.
