@@ -14,12 +14,16 @@
 #include "engine/math/Random.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
 #include "game/core/CameraManager.hpp"
 #include "game/core/FollowPlayer.hpp"
 #include "game/core/GM.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/LevelSpawner.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/scene/GameScene.hpp"
@@ -173,10 +177,33 @@ SoilBackdrop* FindSoil(const Scene& scene) {
     return nullptr;
 }
 
+// Rows (or columns) of a picture: whether any two of those given are alike pixel for pixel
+// over the span given. A picture that repeats within the view has such a pair at its period.
+bool AnyTwoRowsAlike(const Image& pic, const std::vector<int>& rows, int x0, int x1) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+            bool same = true;
+            for (int x = x0; x < x1 && same; ++x) same = At(pic, x, rows[i]) == At(pic, x, rows[j]);
+            if (same) return true;
+        }
+    return false;
+}
+bool AnyTwoColumnsAlike(const Image& pic, const std::vector<int>& cols, int y0, int y1) {
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        for (std::size_t j = i + 1; j < cols.size(); ++j) {
+            bool same = true;
+            for (int y = y0; y < y1 && same; ++y) same = At(pic, cols[i], y) == At(pic, cols[j], y);
+            if (same) return true;
+        }
+    return false;
+}
+
 // The camera sent down the column (as the run will take it): wherever it stops, every pixel
-// between the walls is the background tile of the soil at that height, counted from the band's
-// top edge, so the soils and their transitions meet without a seam or a gap.
-TEST_F(GameScenario, EverySoilIsWholeTilesAtAnyDepth) {
+// between the walls is the background picture the backdrop shows in that row of that soil,
+// counted from the band's top edge, so the soils and their transitions meet without a seam or a
+// gap; neighbouring rows of a soil show different parts of its picture, and nothing in the view
+// shows twice: no row of soil and no column of it repeats anywhere on the screen.
+TEST_F(GameScenario, EverySoilIsWholePicturesAtAnyDepthAndNothingRepeatsOnScreen) {
     Scene scene;
     platform::HeadlessSession play(scene);
     play.drawEveryFrame = false;
@@ -192,31 +219,167 @@ TEST_F(GameScenario, EverySoilIsWholeTilesAtAnyDepth) {
     ASSERT_NE(follow, nullptr);
     const int wallW = soil->bands[0].border->width;
 
-    // Rig heights (whole pixels) whose views hold: topsoil and the first transition and loam;
-    // loam, transition, clay; clay, transition, rock; rock far down.
-    for (int camPx : {-300, -800, -1250, -1311, -30000}) {
-        follow->customCamTarget = {0.f, camPx / 100.f, 0.f};
+    // The parts a band shows in turn: each row shows another part than the row above it (the
+    // band's picture comes in parts that continue one another).
+    for (int band = 0; band < 7; ++band)
+        for (int row = 0; row < 4; ++row) {
+            ASSERT_NE(soil->TileAt(band, row, 0), nullptr);
+            EXPECT_NE(soil->TileAt(band, row, 0), soil->TileAt(band, row + 1, 0))
+                << "band " << band << " row " << row;
+            EXPECT_NE(soil->WallAt(band, row), soil->WallAt(band, row + 1))
+                << "band " << band << " row " << row;
+        }
+
+    // Rig heights (whole pixels) whose views hold: topsoil, the first transition and loam; two
+    // rows of loam; loam, transition, clay; clay, transition, rock; rock far down.
+    const struct {
+        int camPx;
+        std::size_t bands;
+    } views[] = {{-452, 3}, {-900, 1}, {-1352, 3}, {-2252, 3}, {-30000, 1}};
+    for (const auto& v : views) {
+        SCOPED_TRACE("camera at " + std::to_string(v.camPx) + " px");
+        follow->customCamTarget = {0.f, v.camPx / 100.f, 0.f};
         play.Frames(1);
         const Image pic = play.Picture();
-        const int viewTopPx = camPx + 240;
+        const int viewTopPx = v.camPx + 240;
         std::vector<int> seen;
-        int differing = 0;
+        int differing = 0, wallsDiffering = 0;
         for (int r = 0; r < 480; ++r) {
             const int rowTopPx = viewTopPx - r;  // the pixel row's top edge, pixels up
             const int band = soil->BandAt((rowTopPx - 0.5f) / 100.f);
             ASSERT_GE(band, 0);
             if (seen.empty() || seen.back() != band) seen.push_back(band);
-            const Sprite& bkg = *soil->bands[band].bkg;
             const int bandTopPx = static_cast<int>(std::lround(soil->BandTop(band) * 100.f));
-            const int row = Mod(bandTopPx - rowTopPx, bkg.height);
+            const int height = soil->bands[band].bkg->height;
+            const int down = bandTopPx - rowTopPx;  // pixels under the band's top
+            const Sprite* bkg = soil->TileAt(band, down / height, 0);
+            const Sprite* wall = soil->WallAt(band, down / height);
+            ASSERT_TRUE(bkg && wall);
             for (int x = wallW; x < 270 - wallW; ++x)
-                if (At(pic, x, r) != SpritePixel(bkg, Mod(x, bkg.width), row)) ++differing;
+                if (At(pic, x, r) != SpritePixel(*bkg, x, down % height)) ++differing;
+            for (int x = 0; x < wall->width; ++x) {
+                const Rgba w = SpritePixel(*wall, x, down % height);
+                if (w.a != 255) continue;
+                if (At(pic, x, r) != w) ++wallsDiffering;
+                if (At(pic, 269 - x, r) != w) ++wallsDiffering;
+            }
         }
-        EXPECT_EQ(differing, 0) << "camera at " << camPx << " px";
-        if (camPx > -30000) {
-            EXPECT_EQ(seen.size(), 3u) << "camera at " << camPx << " px";
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(wallsDiffering, 0);
+        EXPECT_EQ(seen.size(), v.bands);
+
+        std::vector<int> rows(480), cols;
+        for (int r = 0; r < 480; ++r) rows[r] = r;
+        for (int x = wallW; x < 270 - wallW; ++x) cols.push_back(x);
+        EXPECT_FALSE(AnyTwoRowsAlike(pic, rows, wallW, 270 - wallW)) << "a row of soil repeats";
+        EXPECT_FALSE(AnyTwoColumnsAlike(pic, cols, 0, 480)) << "a column of soil repeats";
+    }
+}
+
+// A landscape screen is wider than the level's column: the earth beside the walls goes on, and
+// it is not the earth between them shown again.
+TEST_F(GameScenario, TheEarthBesideTheColumnDoesNotRepeatIt) {
+    Scene scene;
+    platform::HeadlessSession play(scene, 960, 540);
+    play.drawEveryFrame = false;
+    GameSceneContext ctx{scene, PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR, ::testing::TempDir()};
+    ASSERT_NE(BuildGameScene(ctx), nullptr);
+    play.Frames(2);
+    SoilBackdrop* soil = FindSoil(scene);
+    ASSERT_NE(soil, nullptr);
+    auto* follow = GM::Cam()->gameObject()->GetComponent<FollowPlayer>();
+    ASSERT_NE(follow, nullptr);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (int camPx : {-452, -900, -2252, -30000}) {
+        SCOPED_TRACE("camera at " + std::to_string(camPx) + " px");
+        follow->customCamTarget = {0.f, camPx / 100.f, 0.f};
+        play.Frames(1);
+        const Image pic = play.Picture();
+        // The walls' columns, in the picture: left of the left wall's inner side and right of
+        // the right one's are earth; so is everything between.
+        const int wallW = soil->bands[0].border->width;
+        const int leftPx = static_cast<int>(
+            std::lround(cam->WorldToTargetPoint({soil->left, camPx / 100.f, 0.f}).x));
+        const int rightPx = static_cast<int>(
+            std::lround(cam->WorldToTargetPoint({soil->right, camPx / 100.f, 0.f}).x));
+        ASSERT_TRUE(leftPx > 0 || rightPx < pic.width)
+            << "the view is no wider than the column: " << leftPx << ".." << rightPx;
+        std::vector<int> cols;
+        for (int x = 0; x < pic.width; ++x)
+            if ((x < leftPx || x >= leftPx + wallW) && (x < rightPx - wallW || x >= rightPx))
+                cols.push_back(x);
+        EXPECT_FALSE(AnyTwoColumnsAlike(pic, cols, 0, pic.height)) << "a column of earth repeats";
+    }
+}
+
+// A level's slices: slice i shows part i of its soil's pictures, background and walls alike,
+// so the next slice of the same soil shows the next part (parts continue one another) and no
+// two slices in a row look the same; the same level built again looks the same.
+TEST_F(GameScenario, SlicesOfOneSoilShowTheNextPartOfItsPictures) {
+    const std::vector<std::string> names = {"meadow_topsoil_01",    "meadow_topsoil_02",
+                                            "meadow_toploam_01",    "meadow_loamstones_01",
+                                            "meadow_loamstones_02", "meadow_loamstones_03",
+                                            "meadow_loamstones_01", "meadow_loamclay_01",
+                                            "meadow_claystones_01", "meadow_claystones_02"};
+    auto build = [&](std::vector<const Sprite*>& bkgs, std::vector<const Sprite*>& walls) {
+        Scene scene;
+        platform::HeadlessSession play(scene);
+        play.drawEveryFrame = false;
+        std::string error;
+        RootScenarioOptions options;
+        options.slices = names;
+        RootScenario s = BuildDressedRootScenario(scene, PELKIRA_CONTENT_DIR, options, error);
+        ASSERT_NE(s.spawner, nullptr) << error;
+        play.Frames(static_cast<int>(names.size()) + 5);
+        ASSERT_TRUE(s.spawner->built()) << s.spawner->error();
+        LevelManager* level = GM::Find<LevelManager>();
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->levelSlices.size(), names.size());
+        for (const Ref<LevelSlice>& slice : level->levelSlices) {
+            ASSERT_TRUE(slice && slice->background && slice->border && slice->borderRight);
+            bkgs.push_back(slice->background->sprite);
+            walls.push_back(slice->border->sprite);
+            EXPECT_EQ(slice->borderRight->sprite, slice->border->sprite);
+        }
+    };
+    std::vector<const Sprite*> bkgs, walls;
+    build(bkgs, walls);
+    if (HasFatalFailure()) return;
+
+    // The soil of each slice by its kind, and the position of a picture among its soil's parts.
+    auto soilOf = [](const std::string& name) -> std::string {
+        if (name.find("_topsoil_") != std::string::npos) return "topsoil";
+        if (name.find("_toploam_") != std::string::npos) return "topsoil_loam";
+        if (name.find("_loamclay_") != std::string::npos) return "loam_clay";
+        if (name.find("_loam") != std::string::npos) return "loam";
+        return "clay";
+    };
+    auto partOf = [](const Sprite* s, const std::string& first) {
+        const auto* rows = Assets::Animation(first + "_rows");
+        if (!rows || !s) return -1;
+        for (std::size_t k = 0; k < rows->size(); ++k)
+            if ((*rows)[k] == s) return static_cast<int>(k);
+        return -1;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i] + " at " + std::to_string(i));
+        const std::string soil = soilOf(names[i]);
+        const int part = partOf(bkgs[i], "soil_" + soil + "_bkg");
+        ASSERT_GE(part, 0) << "not a picture of " << soil;
+        EXPECT_EQ(partOf(walls[i], "soil_" + soil + "_border"), part) << "walls of another part";
+        if (i > 0 && soilOf(names[i - 1]) == soil) {
+            const int count =
+                static_cast<int>(Assets::Animation("soil_" + soil + "_bkg_rows")->size());
+            EXPECT_EQ(part, (partOf(bkgs[i - 1], "soil_" + soil + "_bkg") + 1) % count);
+            EXPECT_NE(bkgs[i], bkgs[i - 1]);
         }
     }
+
+    std::vector<const Sprite*> again, againWalls;
+    build(again, againWalls);
+    EXPECT_EQ(again, bkgs);
+    EXPECT_EQ(againWalls, walls);
 }
 
 struct Tip {
@@ -232,7 +395,7 @@ TEST_F(GameScenario, RootGrowsWhileHeldAndFollowsThePointer) {
     Scene scene;
     platform::HeadlessSession play(scene);
     std::string error;
-    RootScenarioOptions options;  // not scripted: the test plays the pointer
+    RootScenarioOptions options;     // not scripted: the test plays the pointer
     options.recipe = "meadow_easy";  // a level with room to steer either way
     Backdrop backdrop;
     RootScenario s =

@@ -1,5 +1,7 @@
 #include "game/level/LevelSlice.hpp"
 
+#include <cmath>
+
 #include "engine/physics/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -8,6 +10,7 @@
 #include "game/level/LevelSliceData.hpp"
 #include "game/level/Obstacle.hpp"
 #include "game/level/ObstacleManager.hpp"
+#include "game/level/SoilParts.hpp"
 #include "game/root/RootController.hpp"
 #include "game/root/RootTemplates.hpp"
 
@@ -118,9 +121,19 @@ bool LevelSlice::GenerateFromData(const LevelSliceData& data, const DataLibrary&
         return false;
     }
 
-    if (border) border->sprite = soil->border.get();
-    if (borderRight) borderRight->sprite = soil->border.get();
-    if (background) background->sprite = soil->bkg.get();
+    // Slice i of the column (its top 3i under the spawner) shows part i of its soil's pictures,
+    // so slices of one soil continue one another without a seam or a repeat on screen.
+    const ObstacleManager::Bounds b =
+        obstacleManager ? obstacleManager->levelBounds : ObstacleManager::Bounds{};
+    const float sliceHeight = b.top - b.bottom;
+    const int row =
+        sliceHeight > 0.f
+            ? static_cast<int>(std::lround(-(transform().localPosition.y + b.top) / sliceHeight))
+            : 0;
+    const Sprite* wall = SoilPartAt(SoilParts(soil->border.get()), row);
+    if (border) border->sprite = wall;
+    if (borderRight) borderRight->sprite = wall;
+    if (background) background->sprite = SoilPartAt(SoilParts(soil->bkg.get()), row);
 
     for (const LevelZone& z : data.zones) {
         GameObject* o = Place(*zoneTemplate, gameObject(), z.position, 0.f);

@@ -48,19 +48,19 @@ constexpr int kOrderSoil = -100, kOrderGround = 110, kOrderTufts = 111, kOrderAv
 // behind it, so no row of sky can show between the two.
 constexpr float kSoilUnderLip = 0.03f;
 
-// Soils from the surface down, in background tiles (transitions are one tile of their own,
-// upper soil above, lower below). The rock runs on without end.
+// Soils from the surface down, in rows of background pictures (a slice's height each;
+// a transition is one row, upper soil above, lower below). The rock runs on without end.
 struct SoilStep {
     const char* bkg;
     const char* border;
     int tiles;
 };
 constexpr SoilStep kSoils[] = {
-    {"soil_topsoil_bkg", "soil_topsoil_border", 3},
+    {"soil_topsoil_bkg", "soil_topsoil_border", 1},
     {"soil_topsoil_loam_bkg", "soil_topsoil_loam_border", 1},
-    {"soil_loam_bkg", "soil_loam_border", 5},
+    {"soil_loam_bkg", "soil_loam_border", 2},
     {"soil_loam_clay_bkg", "soil_loam_clay_border", 1},
-    {"soil_clay_bkg", "soil_clay_border", 5},
+    {"soil_clay_bkg", "soil_clay_border", 2},
     {"soil_clay_rock_bkg", "soil_clay_rock_border", 1},
     {"soil_rock_bkg", "soil_rock_border", 0},
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -10,14 +9,17 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/level/SoilParts.hpp"
 
 namespace pk {
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
-// Tile counts are whole numbers up to float noise; this keeps an edge that sits on a tile line
+// Row counts are whole numbers up to float noise; this keeps an edge that sits on a row line
 // from taking one more row.
 constexpr float kEps = 1e-3f;
+// A view wider than this many columns (of 2.7 units each) shows only the middle ones.
+constexpr int kMaxColumns = 16;
 }  // namespace
 
 float SoilBackdrop::BandTop(int i) const {
@@ -36,94 +38,112 @@ int SoilBackdrop::BandAt(float y) const {
     return static_cast<int>(bands.size()) - 1;
 }
 
+const Sprite* SoilBackdrop::TileAt(int band, int row, int col) const {
+    if (band < 0 || band >= static_cast<int>(parts_.size())) return nullptr;
+    return SoilPartAt(parts_[band].bkg, parts_[band].firstRow + row + col);
+}
+
+const Sprite* SoilBackdrop::WallAt(int band, int row) const {
+    if (band < 0 || band >= static_cast<int>(parts_.size())) return nullptr;
+    return SoilPartAt(parts_[band].border, parts_[band].firstRow + row);
+}
+
 void SoilBackdrop::Build() {
-    for (Pieces& p : pieces_)
-        for (SpriteRenderer* r : {p.bkg, p.leftWall, p.rightWall})
-            if (r) r->gameObject()->SetActive(false);
-    pieces_.clear();
+    parts_.clear();
     tops_.clear();
     float y = top;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
+    int row = 0;
+    for (const SoilBand& band : bands) {
         tops_.push_back(y);
-        y -= bands[i].height;
-        const SoilBand& band = bands[i];
-        const std::string name = band.bkg ? band.bkg->name : "soil";
-        auto piece = [&](const std::string& n, const Sprite* s, int order) -> SpriteRenderer* {
-            if (!s) return nullptr;
-            auto* r = scene().CreateObject(n, gameObject())->AddComponent<SpriteRenderer>();
-            r->sprite = s;
-            r->tiled = true;
-            r->sortingOrder = order;
-            r->layer = layer;
-            return r;
-        };
-        Pieces p;
-        p.bkg = piece(name, band.bkg, sortingOrder);
-        p.leftWall = piece(name + "_wall_left", band.border, sortingOrder + 1);
-        if ((p.rightWall = piece(name + "_wall_right", band.border, sortingOrder + 1)))
-            p.rightWall->flipX = true;
-        pieces_.push_back(p);
+        y -= band.height;
+        Parts p;
+        p.bkg = SoilParts(band.bkg);
+        p.border = SoilParts(band.border);
+        p.firstRow = row;
+        if (band.bkg && band.bkg->worldSize().y > 0.f)
+            row += static_cast<int>(std::lround(band.height / band.bkg->worldSize().y));
+        parts_.push_back(std::move(p));
     }
     tops_.push_back(-kInf);
 }
 
+SpriteRenderer* SoilBackdrop::Piece(std::vector<SpriteRenderer*>& pool, std::size_t& used,
+                                    int order) {
+    if (used == pool.size()) {
+        auto* r = scene()
+                      .CreateObject(&pool == &tiles_ ? "SoilTile" : "SoilWall", gameObject())
+                      ->AddComponent<SpriteRenderer>();
+        r->layer = layer;
+        pool.push_back(r);
+    }
+    SpriteRenderer* r = pool[used++];
+    r->sortingOrder = order;
+    r->SetEnabled(true);
+    return r;
+}
+
 void SoilBackdrop::Fit() {
-    if (pieces_.size() != bands.size()) Build();
+    if (parts_.size() != bands.size()) Build();
+    std::size_t tilesUsed = 0, wallsUsed = 0;
     Camera* cam = view ? view.get() : Camera::main();
-    if (!cam) return;
-    const Vec2 viewSize = cam->viewSize();
-    const Vec3 at = cam->transform().position();
-    const float viewBottom = at.y - viewSize.y * 0.5f, viewTop = at.y + viewSize.y * 0.5f;
-    const float viewLeft = at.x - viewSize.x * 0.5f, viewRight = at.x + viewSize.x * 0.5f;
+    if (cam) {
+        const Vec2 viewSize = cam->viewSize();
+        const Vec3 at = cam->transform().position();
+        const float viewBottom = at.y - viewSize.y * 0.5f, viewTop = at.y + viewSize.y * 0.5f;
+        const float viewLeft = at.x - viewSize.x * 0.5f, viewRight = at.x + viewSize.x * 0.5f;
 
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const Pieces& p = pieces_[i];
-        const SoilBand& band = bands[i];
-        const float bandTop = tops_[i];
-        // The last band has no bottom; every other one is as tall as its authored height.
-        const float bandBottom = i + 1 == bands.size() ? -kInf : tops_[i + 1];
-        const float lo = std::max(bandBottom, viewBottom), hi = std::min(bandTop, viewTop);
-        const bool shown = band.bkg && lo < hi;
-        for (SpriteRenderer* r : {p.bkg, p.leftWall, p.rightWall})
-            if (r) r->SetEnabled(shown);
-        if (!shown) continue;
-
-        // Whole tiles counted down from the band's top, reaching past the view's edges.
-        const Vec2 tile = band.bkg->worldSize();
-        const float rowsDown = std::floor((bandTop - hi) / tile.y + kEps);
-        const float rowsEnd = std::ceil((bandTop - lo) / tile.y - kEps);
-        float rectTop = rowsDown <= 0.f ? bandTop : bandTop - rowsDown * tile.y;
-        float rectBottom = bandTop - rowsEnd * tile.y;
-        // The band's own bottom edge is the next band's top, the very same number, so the two
-        // meet on one pixel row whatever the camera's position.
-        if (rectBottom <= bandBottom + kEps * tile.y) rectBottom = bandBottom;
-        if (rectTop <= rectBottom) continue;
-
-        // Columns counted from the left wall. The earth goes on beyond the walls, for a view
-        // wider than the column (a landscape screen).
-        const float colsFrom = std::floor((viewLeft - left) / tile.x + kEps);
-        const float colsTo = std::ceil((viewRight - left) / tile.x - kEps);
-        const float rectLeft = left + colsFrom * tile.x;
-        const float rectRight = left + colsTo * tile.x;
-
-        auto place = [](SpriteRenderer* r, float x0, float y0, float w, float h) {
-            if (!r) return;
+        // Puts a picture with its bottom left corner at (x0, y0), at its own size.
+        auto place = [](SpriteRenderer* r, const Sprite* s, bool flip, float x0, float y0) {
+            r->sprite = s;
+            r->flipX = flip;
+            const Vec2 size = s->worldSize();
+            r->size = size;
             // A mirrored sprite hangs from its pivot mirrored alike.
-            Vec2 pivot = r->sprite->pivot;
-            if (r->flipX) pivot.x = 1.f - pivot.x;
-            if (r->flipY) pivot.y = 1.f - pivot.y;
-            r->size = {w, h};
-            Vec3 pos = r->transform().position();
-            r->transform().SetPosition({x0 + pivot.x * w, y0 + pivot.y * h, pos.z});
+            const float px = flip ? 1.f - s->pivot.x : s->pivot.x;
+            const Vec3 pos = r->transform().position();
+            r->transform().SetPosition({x0 + px * size.x, y0 + s->pivot.y * size.y, pos.z});
         };
-        const float h = rectTop - rectBottom;
-        place(p.bkg, rectLeft, rectBottom, rectRight - rectLeft, h);
-        if (p.leftWall) {
-            const float w = p.leftWall->sprite->worldSize().x;
-            place(p.leftWall, left, rectBottom, w, h);
-            place(p.rightWall, right - w, rectBottom, w, h);
+
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const SoilBand& band = bands[i];
+            const float bandTop = tops_[i];
+            // The last band has no bottom; every other one is as tall as its authored height.
+            const float bandBottom = i + 1 == bands.size() ? -kInf : tops_[i + 1];
+            const float lo = std::max(bandBottom, viewBottom), hi = std::min(bandTop, viewTop);
+            if (!band.bkg || lo >= hi) continue;
+
+            // Whole rows counted down from the band's top, reaching past the view's edges.
+            const Vec2 tile = band.bkg->worldSize();
+            if (tile.x <= 0.f || tile.y <= 0.f) continue;
+            const int rowFrom = static_cast<int>(std::floor((bandTop - hi) / tile.y + kEps));
+            const int rowTo = static_cast<int>(std::ceil((bandTop - lo) / tile.y - kEps));
+            // Columns counted from the left wall. The earth goes on beyond the walls, for a
+            // view wider than the column (a landscape screen).
+            int colFrom = static_cast<int>(std::floor((viewLeft - left) / tile.x + kEps));
+            int colTo = static_cast<int>(std::ceil((viewRight - left) / tile.x - kEps));
+            if (colTo - colFrom > kMaxColumns) {
+                colFrom = (colFrom + colTo - kMaxColumns) / 2;
+                colTo = colFrom + kMaxColumns;
+            }
+            for (int r = std::max(rowFrom, 0); r < rowTo; ++r) {
+                // Row edges from the band's top by multiplication, so the band's last row ends
+                // on the very number the next band starts at.
+                float y0 = bandTop - static_cast<float>(r + 1) * tile.y;
+                if (r + 1 == rowTo && std::fabs(y0 - bandBottom) < kEps * tile.y) y0 = bandBottom;
+                for (int c = colFrom; c < colTo; ++c)
+                    if (const Sprite* s = TileAt(static_cast<int>(i), r, c))
+                        place(Piece(tiles_, tilesUsed, sortingOrder), s, false,
+                              left + static_cast<float>(c) * tile.x, y0);
+                if (const Sprite* w = WallAt(static_cast<int>(i), r)) {
+                    place(Piece(walls_, wallsUsed, sortingOrder + 1), w, false, left, y0);
+                    place(Piece(walls_, wallsUsed, sortingOrder + 1), w, true,
+                          right - w->worldSize().x, y0);
+                }
+            }
         }
     }
+    for (std::size_t k = tilesUsed; k < tiles_.size(); ++k) tiles_[k]->SetEnabled(false);
+    for (std::size_t k = wallsUsed; k < walls_.size(); ++k) walls_[k]->SetEnabled(false);
 }
 
 void SoilBackdrop::LateUpdate() {

@@ -12,19 +12,24 @@ namespace pk {
 class Camera;
 class SpriteRenderer;
 
-// One soil of the column under the surface: its background tile and its side wall, `height`
-// units tall (a whole number of background tiles). The last band runs on down without end.
+// One soil of the column under the surface: its background picture and its side wall, `height`
+// units tall (a whole number of the background's rows). The last band runs on down without end.
+// Each picture may come in parts that continue one another down the column (SoilParts); the
+// band shows them in turn.
 struct SoilBand {
     const Sprite* bkg = nullptr;
     const Sprite* border = nullptr;
     float height = 0.f;
 };
 
-// The underground behind everything: soils stacked from `top` down, each tiled from its
-// background sprite across the view, with the side walls at `left` and `right` (the right one
-// mirrored). Only the part the camera sees is laid out, on whole tiles counted from each band's
-// top and from the left wall, so the column can be as deep as a level goes and the tiles never
-// slide.
+// The underground behind everything: soils stacked from `top` down, each laid out in rows of its
+// background picture across the view, with the side walls at `left` and `right` (the right one
+// mirrored). Only the part the camera sees is laid out, on whole pictures counted from each
+// band's top and from the left wall, so the column can be as deep as a level goes and the
+// pictures never slide. Rows are counted down the whole column (a band starts where the one
+// above stopped) and row k shows part k of its soil, so parts meet as they were drawn to; a
+// column beside the level's (in a view wider than it) starts one part further on, so what shows
+// beside the walls is not what shows between them.
 class SoilBackdrop : public Component {
   public:
     std::vector<SoilBand> bands;  // top to bottom
@@ -39,26 +44,29 @@ class SoilBackdrop : public Component {
     int BandAt(float y) const;
     // Scene height of band i's top edge.
     float BandTop(int i) const;
+    // The background picture drawn in band `band`'s row `row` (0 its top row) and column `col`
+    // (0 the level's, from the left wall; -1 left of it), and the wall picture of that row.
+    const Sprite* TileAt(int band, int row, int col) const;
+    const Sprite* WallAt(int band, int row) const;
 
-    // Lays the tiles out for the view as it stands (runs every LateUpdate, after the camera
-    // moved). The pieces are made at the first call, so set the bands before.
+    // Lays the pictures out for the view as it stands (runs every LateUpdate, after the camera
+    // moved). Set the bands before the first call.
     void Fit();
 
   protected:
     void LateUpdate() override;
 
   private:
-    struct Pieces {
-        SpriteRenderer* bkg = nullptr;
-        SpriteRenderer* leftWall = nullptr;
-        SpriteRenderer* rightWall = nullptr;
+    struct Parts {
+        std::vector<const Sprite*> bkg, border;
+        int firstRow = 0;  // the column's row of the band's top row
     };
-    std::vector<Pieces> pieces_;
+    std::vector<Parts> parts_;
     std::vector<float> tops_;  // band tops, then the last band's (endless) bottom
-    // The right walls: each left wall mirrored into a picture of its own. (A mirrored quad goes
-    // through the software renderer's triangle path, whose sampling is a pixel off in one of
-    // the two triangles; an unmirrored copy is copied pixel for pixel.)
+    // Renderers handed out each frame, the rest switched off: one per picture in view.
+    std::vector<SpriteRenderer*> tiles_, walls_;
     void Build();
+    SpriteRenderer* Piece(std::vector<SpriteRenderer*>& pool, std::size_t& used, int order);
 };
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -139,6 +140,73 @@ TEST_F(ArtContent, HillLayersShowNoRepeatWithinAViewAndTileSeamlessly) {
             steepest = std::max(steepest, std::abs(top[x] - top[x - 1]));
         EXPECT_LE(std::abs(top.front() - top.back()), steepest) << name << ": a step at the seam";
     }
+}
+
+// The soils' pictures come in parts that continue one another down the level's column (the
+// frame list <name>_rows): as many as make no stretch of a column repeat within a screen (480
+// pixels tall), the backgrounds as wide as the column (270) and a slice tall (300), and no
+// stretch of a part repeats across it either. A soil tiled from a small picture fails at once:
+// its rows come back a tile's height further down, its columns a tile's width along.
+TEST_F(ArtContent, SoilPicturesDoNotRepeatWithinAScreen) {
+    constexpr int kScreenHeight = 480, kColumnWidth = 270, kSliceHeight = 300, kBlock = 8;
+    for (const char* soil :
+         {"topsoil", "loam", "clay", "rock", "topsoil_loam", "loam_clay", "clay_rock"})
+        for (const char* kind : {"bkg", "border"}) {
+            const std::string name = std::string("soil_") + soil + "_" + kind;
+            SCOPED_TRACE(name);
+            const AnimationSource* rows = nullptr;
+            for (const AnimationSource& a : set_->animations)
+                if (a.name == name + "_rows") rows = &a;
+            ASSERT_NE(rows, nullptr) << "no frame list " << name << "_rows";
+            ASSERT_FALSE(rows->frames.empty());
+            EXPECT_EQ(rows->frames.front(), name) << "the record's picture is the first part";
+            std::vector<const Image*> parts;
+            for (const std::string& f : rows->frames) {
+                const SpriteSource* part = Find(f);
+                ASSERT_NE(part, nullptr) << f;
+                parts.push_back(&part->image);
+            }
+            const int w = parts[0]->width, h = parts[0]->height;
+            for (const Image* p : parts) ASSERT_TRUE(p->width == w && p->height == h);
+            EXPECT_EQ(h, kSliceHeight);
+            if (std::string(kind) == "bkg") {
+                EXPECT_EQ(w, kColumnWidth);
+            }
+            const int column = h * static_cast<int>(parts.size());
+            EXPECT_GE(column, kScreenHeight) << "the parts repeat within a screen's height";
+
+            // The column as the slices stack it, part after part, round again at the end.
+            auto pixel = [&](int x, int y) {
+                y = ((y % column) + column) % column;
+                const std::uint8_t* p = parts[static_cast<std::size_t>(y / h)]->At(x, y % h);
+                return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                       std::uint32_t(p[2]) << 8 | p[3];
+            };
+            auto rowsAlike = [&](int a, int b) {
+                for (int i = 0; i < kBlock; ++i)
+                    for (int x = 0; x < w; ++x)
+                        if (pixel(x, a + i) != pixel(x, b + i)) return false;
+                return true;
+            };
+            int repeats = 0;
+            for (int d = 1; d < kScreenHeight && d < column; ++d)
+                for (int y = 0; y < column; ++y)
+                    if (rowsAlike(y, y + d)) ++repeats;
+            EXPECT_EQ(repeats, 0) << "stretches of " << kBlock << " rows come back within a screen";
+            // Across: no column of a part comes back further along it.
+            int columnsAlike = 0;
+            for (const Image* p : parts)
+                for (int a = 0; a < w; ++a)
+                    for (int b = a + 1; b < w; ++b) {
+                        bool same = true;
+                        for (int y = 0; y < h && same; ++y)
+                            same = std::equal(p->At(a, y), p->At(a, y) + 4, p->At(b, y));
+                        columnsAlike += same;
+                    }
+            if (std::string(kind) == "bkg") {
+                EXPECT_EQ(columnsAlike, 0);
+            }
+        }
 }
 
 double Channel(double c) {

@@ -6,127 +6,192 @@ import random
 from art import (Canvas, Noise, SprFile, blob_mask, dither, distance_to_edge, ellipse_mask, facets, fbm,
                  line, mask_inset, outline, pick, shade)
 
-TILE = 64
+TILE = 64  # the aquifer's tile
+
+# The soil pictures: each soil is one picture as wide as the level's column and three slices
+# tall, seamless both ways, cut into three parts of a slice's height. Part k of a soil follows
+# part k - 1 (and part 0 follows part 2), so a column of slices of one soil, slice i showing part
+# i mod 3, is one unbroken picture that repeats only every 900 pixels, almost two screens. The
+# transition pictures come in the same three parts: part k blends part k of the upper soil into
+# part k of the lower one, so it meets both neighbours without a seam.
+WIDTH, HEIGHT, PARTS = 270, 300, 3
+SPAN = HEIGHT * PARTS
+WALL = 24
 
 # Each soil: the background ramp (dark to light, kept low in contrast so the root and the
-# collectibles stand out), what lies scattered in it, and how it is layered.
+# collectibles stand out), what lies scattered in it (in the soil's own colours, a step or two
+# off the ground, never grey), and how it is layered.
 SOILS = {
-    "topsoil": dict(ramp="abbc", speck="d", pebble="234", fibre="dc", strata=0.0, seed=11),
-    "loam": dict(ramp="bccd", speck="e", pebble="123", fibre=None, strata=0.15, seed=37),
-    "clay": dict(ramp="rRRs", speck="S", pebble="cde", fibre=None, strata=0.55, seed=23),
-    "rock": dict(ramp="tuuv", speck="x", pebble="vxX", fibre=None, strata=0.3, seed=41, cracks=True),
+    "topsoil": dict(ramp="abbc", wall="abb", grain="cd", pebble="bcd", fibre="cb", strata=0.0, seed=11),
+    "loam": dict(ramp="bccd", wall="bcc", grain="de", pebble="cde", fibre=None, strata=0.12, seed=37),
+    "clay": dict(ramp="rRRs", wall="rRR", grain="sS", pebble="RsS", fibre=None, strata=0.3, seed=23),
+    "rock": dict(ramp="uuvx", wall="tuv", grain="vx", pebble="vxX", fibre=None, strata=0.2, seed=41, cracks=True),
 }
 ORDER = ["topsoil", "loam", "clay", "rock"]
 
 
+class PNoise:
+    """Value noise with `nx` x `ny` cells over a period of pw x ph pixels: it wraps exactly
+    at the period, whatever the cell size comes to."""
+
+    def __init__(self, seed, pw, ph, nx, ny):
+        rnd = random.Random(seed)
+        self.sx, self.sy = nx / pw, ny / ph
+        self.nx, self.ny = nx, ny
+        self.v = [[rnd.random() for _ in range(nx)] for _ in range(ny)]
+
+    def __call__(self, x, y):
+        fx, fy = x * self.sx, y * self.sy
+        x0, y0 = math.floor(fx), math.floor(fy)
+        tx, ty = fx - x0, fy - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        v, nx, ny = self.v, self.nx, self.ny
+        a = v[y0 % ny][x0 % nx] * (1 - tx) + v[y0 % ny][(x0 + 1) % nx] * tx
+        b = v[(y0 + 1) % ny][x0 % nx] * (1 - tx) + v[(y0 + 1) % ny][(x0 + 1) % nx] * tx
+        return a * (1 - ty) + b * ty
+
+
 def soil_field(name, w, h, seed_shift=0):
+    """The soil's tone at a pixel, 0..1, wrapping at w x h."""
     s = SOILS[name]
-    ns = [Noise(s["seed"] + seed_shift + i, w, h, cell) for i, cell in enumerate((16, 8, 4))]
-    band = Noise(s["seed"] + 99, w, h, 8)
+    seed = s["seed"] + seed_shift
+    # Octaves of about 45, 15 and 5 pixels, and a broad one of 90 that makes darker and lighter
+    # patches, so no two stretches of the soil look alike.
+    octaves = [PNoise(seed + i, w, h, max(1, round(w / px)), max(1, round(h / px)))
+               for i, px in enumerate((45, 15, 5))]
+    broad = PNoise(seed + 50, w, h, max(1, round(w / 90)), max(1, round(h / 90)))
+    band = PNoise(seed + 99, w, h, max(1, round(w / 30)), max(1, round(h / 30)))
+    # Strata: about 14 pixels apart, a whole number of them in the picture's height, their
+    # spacing stretched and squeezed along the depth and their lines bent across, so the layers
+    # never line up into a regular pattern.
+    k = 2 * math.pi * max(1, round(h / 14)) / h
+    spacing = PNoise(seed + 77, 1, h, 1, max(1, round(h / 70)))
 
     def value(x, y):
-        v = fbm(ns, x, y)
+        v = fbm(octaves, x, y) * 0.8 + (broad(x, y) - 0.5) * 0.45 + 0.1
         if s["strata"]:
-            v = v * (1 - s["strata"]) + s["strata"] * (0.5 + 0.5 * math.sin((y + band(x, y) * 10) * 0.45))
+            phase = y * k + spacing(0, y) * 14 + band(x, y) * 5
+            v = v * (1 - s["strata"]) + s["strata"] * (0.5 + 0.5 * math.sin(phase))
         return v
 
     return value
 
 
-def paint_soil(c, name, y0, y1, seed_shift=0, mask=None):
-    """Paints soil `name` into rows y0..y1 of c (wrapping horizontally, tiling vertically
-    on the canvas height)."""
+def pebble_mask(w, h, rnd):
+    m = ellipse_mask(w, h)
+    # A bite off one side now and then, so they are not all eggs.
+    if w > 3 and rnd.random() < 0.5:
+        bx = 0 if rnd.random() < 0.5 else w - 1
+        for y in range(h):
+            if rnd.random() < 0.5:
+                m[y][bx] = False
+    return m
+
+
+def paint_soil(c, name, seed_shift=0, mask=None):
+    """Paints soil `name` over the whole canvas (or where mask(x, y) holds), wrapping both ways
+    at the canvas size."""
     s = SOILS[name]
     ramp = s["ramp"]
     val = soil_field(name, c.w, c.h, seed_shift)
-    for y in range(y0, y1):
+    for y in range(c.h):
         for x in range(c.w):
             if mask and not mask(x, y):
                 continue
-            c.set(x, y, pick(ramp, val(x, y) * 1.15 - 0.05, x, y))
+            c.set(x, y, pick(ramp, val(x, y) * 1.1 - 0.05, x, y))
     rnd = random.Random(s["seed"] * 7 + seed_shift)
-    area = c.w * (y1 - y0)
-    # Specks: single lighter grains.
-    for _ in range(area // 40):
-        x, y = rnd.randrange(c.w), rnd.randrange(y0, y1)
+    area = c.w * c.h
+
+    def put(x, y, k):
+        x, y = int(x) % c.w, int(y) % c.h
         if not mask or mask(x, y):
-            c.set(x, y, s["speck"])
-    # Pebbles: tiny stones with a lit top and a shadow below.
-    count = area // (110 if s.get("many") else 260)
-    for _ in range(count):
-        pw, ph = rnd.choice([(2, 2), (3, 2), (3, 3), (4, 3), (5, 3)])
-        px, py = rnd.randrange(c.w), rnd.randrange(y0, max(y0 + 1, y1 - ph - 1))
-        if mask and not mask(px, py):
-            continue
-        pr = s["pebble"]
+            c.p[y][x] = k
+
+    # Grains: single ones, most a step lighter than the ground, a few two.
+    for _ in range(area // 70):
+        x, y = rnd.randrange(c.w), rnd.randrange(c.h)
+        put(x, y, s["grain"][0] if rnd.random() < 0.8 else s["grain"][1])
+    # Pebbles: small round stones of the soil's own colours, lit on top, a shadow under them.
+    lo, mid, hi = s["pebble"]
+    for _ in range(area // 900):
+        pw, ph = rnd.choice([(2, 2), (3, 2), (3, 2), (4, 3), (4, 3), (5, 3), (6, 4)])
+        px, py = rnd.randrange(c.w), rnd.randrange(c.h)
+        m = pebble_mask(pw, ph, rnd)
         for yy in range(ph):
             for xx in range(pw):
-                if (xx in (0, pw - 1)) and (yy in (0, ph - 1)) and pw > 2:
-                    continue
-                k = pr[min(len(pr) - 1, 1 + (yy == 0) - (yy == ph - 1))] if len(pr) > 2 else pr[-1]
-                c.set_wrap(px + xx, py + yy, k)
+                if m[yy][xx]:
+                    top = yy == 0 or not m[yy - 1][xx]
+                    put(px + xx, py + yy, hi if top and xx < pw - 1 else (lo if yy == ph - 1 else mid))
         for xx in range(1, pw):
-            if py + ph < y1:
-                c.set_wrap(px + xx, py + ph, ramp[0])
+            if m[ph - 1][xx - 1]:
+                put(px + xx, py + ph, ramp[0])
     # Fibres: old rootlets in the topsoil.
     if s["fibre"]:
-        for _ in range(area // 900):
-            x, y = rnd.uniform(0, c.w), rnd.uniform(y0, y1)
+        for _ in range(area // 1100):
+            x, y = rnd.uniform(0, c.w), rnd.uniform(0, c.h)
             ang = rnd.uniform(0.3, 2.8)
-            for i in range(rnd.randint(6, 14)):
-                if not mask or mask(int(x) % c.w, int(y)):
-                    if y0 <= int(y) < y1:
-                        c.set_wrap(int(x), int(y), s["fibre"][i % 2])
+            for i in range(rnd.randint(6, 16)):
+                put(x, y, s["fibre"][0] if i % 3 else s["fibre"][1])
                 ang += rnd.uniform(-0.5, 0.5)
                 x += math.cos(ang)
                 y += math.sin(ang) * 0.8
     if s.get("cracks"):
-        for _ in range(area // 1400):
-            x, y = rnd.uniform(0, c.w), rnd.uniform(y0, y1)
+        for _ in range(area // 1800):
+            x, y = rnd.uniform(0, c.w), rnd.uniform(0, c.h)
             ang = rnd.uniform(0, 6.28)
             for i in range(rnd.randint(8, 18)):
-                if y0 <= int(y) < y1:
-                    c.set_wrap(int(x), int(y), "t")
-                    if i % 3 == 0:
-                        c.set_wrap(int(x) + 1, int(y) + 1, "x")
+                put(x, y, "t")
+                if i % 3 == 0:
+                    put(x + 1, y + 1, "v")
                 ang += rnd.choice([-0.7, 0, 0.7])
                 x += math.cos(ang)
                 y += math.sin(ang)
 
 
-def background(name):
-    c = Canvas(TILE, TILE)
-    paint_soil(c, name, 0, TILE)
+def cut(c, part):
+    """Part `part` of a picture SPAN tall: its rows part * HEIGHT onward."""
+    out = Canvas(c.w, HEIGHT)
+    out.p = [list(r) for r in c.p[part * HEIGHT:(part + 1) * HEIGHT]]
+    return out
+
+
+def soil_picture(name):
+    c = Canvas(WIDTH, SPAN)
+    paint_soil(c, name)
     return c
 
 
-def transition(a, b):
-    """Two tiles tall: soil a above, soil b below, meeting along a ragged seam."""
-    c = Canvas(TILE, TILE * 2)
-    broad = Noise(SOILS[a]["seed"] + SOILS[b]["seed"], TILE, TILE * 2, 32)
-    seam = Noise(SOILS[a]["seed"] + SOILS[b]["seed"] + 1, TILE, TILE * 2, 16)
-    fine = Noise(SOILS[b]["seed"] + 5, TILE, TILE * 2, 4)
+def transition(a, b, pa, pb, part):
+    """Part `part` of the transition from soil a to soil b: a above, b below, meeting along a
+    ragged seam across the middle. pa and pb are the two soils' whole pictures."""
+    c = Canvas(WIDTH, HEIGHT)
+    seed = SOILS[a]["seed"] + SOILS[b]["seed"] + part * 17
+    broad = PNoise(seed, WIDTH, 1, 3, 1)
+    seam = PNoise(seed + 1, WIDTH, 1, 9, 1)
+    fine = PNoise(seed + 5, WIDTH, 1, 54, 1)
 
     def edge(x):
-        return TILE + (broad(x, 0) - 0.5) * 20 + (seam(x, 0) - 0.5) * 10 + (fine(x, 0) - 0.5) * 3
+        return HEIGHT // 2 + (broad(x, 0) - 0.5) * 40 + (seam(x, 0) - 0.5) * 14 + (fine(x, 0) - 0.5) * 3
 
-    paint_soil(c, a, 0, TILE * 2, 0, mask=lambda x, y: y < edge(x))
-    paint_soil(c, b, 0, TILE * 2, 1, mask=lambda x, y: y >= edge(x))
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            src = pa if y < edge(x) else pb
+            c.p[y][x] = src.p[part * HEIGHT + y][x]
     # The seam: a dark line under the upper soil and a lit lip on the lower one.
-    for x in range(TILE):
+    for x in range(WIDTH):
         e = int(edge(x))
         c.set(x, e, "k" if b == "rock" else SOILS[b]["ramp"][0])
         c.set(x, e - 1, SOILS[a]["ramp"][0])
         c.set(x, e + 1, SOILS[b]["ramp"][-1])
     # Lumps of each soil caught in the other near the seam.
-    rnd = random.Random(len(a) * 31 + len(b))
-    for i in range(12):
-        x = rnd.randrange(TILE)
+    rnd = random.Random(seed)
+    for i in range(40):
+        x = rnd.randrange(WIDTH)
         below = i % 2 == 0
         src = a if below else b
-        y = int(edge(x)) + (rnd.randint(4, 16) if below else -rnd.randint(5, 16))
+        y = int(edge(x)) + (rnd.randint(4, 20) if below else -rnd.randint(5, 20))
         w, h = rnd.randint(3, 6), rnd.randint(2, 4)
-        m = blob_mask(w, h, i + 7)
+        m = blob_mask(w, h, i + 7 + part * 50)
         for yy in range(h):
             for xx in range(w):
                 if m[yy][xx]:
@@ -135,48 +200,58 @@ def transition(a, b):
     return c
 
 
-def border(name, height=TILE, lower=None):
-    """The level's left side wall (the right one is the same, mirrored): packed soil darker
-    than the background with a ragged, lit inner edge and stones bedded in it."""
-    w = 24
+def wall_picture(name):
+    """The level's left side wall (the right one is the same, mirrored), SPAN tall: packed soil
+    darker than the background with a ragged, lit inner edge and a few stones bedded in it."""
+    w, height = WALL, SPAN
     c = Canvas(w, height)
-    n = Noise(SOILS[name]["seed"] + 3, w, height, 16)
-    n2 = Noise(SOILS[name]["seed"] + 4, w, height, 4)
-
-    def soil_at(y):
-        if lower is None:
-            return name
-        return name if y < height // 2 + (n(0, y) - 0.5) * 12 else lower
+    seed = SOILS[name]["seed"]
+    n = PNoise(seed + 3, w, height, 1, height // 18)
+    n2 = PNoise(seed + 4, w, height, 6, height // 4)
+    wob = PNoise(seed + 6, w, height, 1, height // 150)
 
     def edge(y):
-        return 15 + (n(0, y) - 0.5) * 12 + (n2(0, y) - 0.5) * 4
+        return 15 + (n(0, y) - 0.5) * 10 + (n2(0, y) - 0.5) * 4 + (wob(0, y) - 0.5) * 4
 
+    ramp = SOILS[name]["ramp"]
     for y in range(height):
         e = edge(y)
-        ramp = SOILS[soil_at(y)]["ramp"]
         for x in range(w):
             if x < e:
                 depth = x / max(1.0, e)
                 v = 0.1 + 0.3 * depth + (n2(x, y) - 0.5) * 0.3
-                c.set(x, y, pick(ramp[:3], v, x, y))
+                c.set(x, y, pick(SOILS[name]["wall"], v, x, y))
             elif x < e + 1:
                 c.set(x, y, ramp[-1])
         # Inner edge: lit lip then a shadow line falling on the background side.
         ei = int(e)
-        c.set(ei, y, SOILS[soil_at(y)]["speck"])
+        c.set(ei, y, SOILS[name]["grain"][0])
         c.set(ei + 1, y, "k")
         c.set(ei + 2, y, "=")
-    # Bedded stones.
-    rnd = random.Random(SOILS[name]["seed"] + height)
-    for i in range(height // 14):
-        sy = rnd.randrange(2, height - 8)
-        sw, sh = rnd.choice([(6, 4), (7, 5), (5, 4), (8, 5)])
-        sx = max(0, int(edge(sy)) - sw - rnd.randint(0, 5))
-        m = blob_mask(sw, sh, i + sy)
+    # Bedded stones, few and far between, in the soil's own pebble colours.
+    rnd = random.Random(seed + height)
+    lo, mid, hi = SOILS[name]["pebble"]
+    y = rnd.randrange(10, 40)
+    i = 0
+    while y < height - 2:
+        sw, sh = rnd.choice([(6, 4), (7, 5), (5, 4), (8, 5), (4, 3)])
+        sx = max(0, int(edge(y)) - sw - rnd.randint(0, 6))
+        m = blob_mask(sw, sh, i + y)
         st = Canvas(sw + 2, sh + 2)
-        shade(st, m, "1234", ox=1, oy=1)
-        outline(st, "k")
-        c.paste(st, sx - 1, sy - 1, wrap=True)
+        shade(st, m, lo + mid + hi, ox=1, oy=1)
+        outline(st, ramp[0])
+        c.paste(st, sx - 1, y - 1, wrap=True)
+        y += rnd.randint(30, 80)
+        i += 1
+    return c
+
+
+def wall_transition(a, b, wa, wb, part):
+    c = Canvas(WALL, HEIGHT)
+    n = PNoise(SOILS[a]["seed"] + SOILS[b]["seed"] + part, 1, HEIGHT, 1, 10)
+    for y in range(HEIGHT):
+        src = wa if y < HEIGHT // 2 + (n(0, y) - 0.5) * 12 else wb
+        c.p[y] = list(src.p[part * HEIGHT + y])
     return c
 
 
@@ -417,17 +492,29 @@ def aquifer_surface(frame):
 
 
 def main(out):
-    f = SprFile("Underground: soil backgrounds, side borders, transitions, stones, clods, metal, pipes, caves, aquifer")
-    f.note("Backgrounds tile in both directions; transitions are two tiles tall and tile sideways.")
+    f = SprFile("Underground: soil pictures and side walls, transitions, stones, clods, metal, pipes, caves, aquifer")
+    f.note("Soils: %dx%d parts of one picture three parts tall, seamless; part k follows part k - 1" % (WIDTH, HEIGHT))
+    f.note("and part 0 follows the last. The frame list <name>_rows lists a soil's parts top to bottom.")
+    soils = {n: soil_picture(n) for n in ORDER}
+    walls = {n: wall_picture(n) for n in ORDER}
+
+    def parts(base, pictures, pivot=(0.5, 0.5)):
+        names = []
+        for k, pic in enumerate(pictures):
+            name = base if k == 0 else "%s_%d" % (base, k)
+            f.image(name, pic, "soil", pivot)
+            names.append(name)
+        f.animation(base + "_rows", 1, names)
+
     for name in ORDER:
-        f.sprite("soil_%s_bkg" % name, background(name))
+        parts("soil_%s_bkg" % name, [cut(soils[name], k) for k in range(PARTS)])
     for a, b in zip(ORDER, ORDER[1:]):
-        f.sprite("soil_%s_%s_bkg" % (a, b), transition(a, b))
-    f.note("Side borders: the left wall, tiling upward; draw it mirrored on the right.")
+        parts("soil_%s_%s_bkg" % (a, b), [transition(a, b, soils[a], soils[b], k) for k in range(PARTS)])
+    f.note("Side walls: the left wall in the same parts; draw it mirrored on the right.")
     for name in ORDER:
-        f.sprite("soil_%s_border" % name, border(name), (0, 0.5))
+        parts("soil_%s_border" % name, [cut(walls[name], k) for k in range(PARTS)], (0, 0.5))
     for a, b in zip(ORDER, ORDER[1:]):
-        f.sprite("soil_%s_%s_border" % (a, b), border(a, TILE * 2, b), (0, 0.5))
+        parts("soil_%s_%s_border" % (a, b), [wall_transition(a, b, walls[a], walls[b], k) for k in range(PARTS)], (0, 0.5))
     f.note("Stones and clods are drawn light: the game tints them with its stone and dirt colours.")
     for i, (name, w, h, lump, cr) in enumerate([
             ("stone_round_s", 14, 11, 0.14, 0), ("stone_round_m", 24, 19, 0.16, 1),
