@@ -40,6 +40,7 @@
 #include "game/scene/GameScene.hpp"
 #include "game/scene/GameStart.hpp"
 #include "game/ui/SpriteAnimator.hpp"
+#include "game/ui/TutorialHand.hpp"
 #include "platform/sdl/HeadlessSession.hpp"
 
 namespace pk {
@@ -259,6 +260,47 @@ TEST_P(ScreenLook, EveryScreensTextIsWholeOnThePixelGridAndClearOfTheOthers) {
         play.Frames(m.frames);
         ExpectTextsReadable(scene, which + " after " + std::to_string(m.frames) + " frames");
     }
+}
+
+// A new game's first level: the hand points at the plant button, then, the seed thrown, shows
+// the steering slide under the hint; hand and words stay whole in the picture.
+TEST_P(ScreenLook, TheTutorialHandAndHintStayInThePicture) {
+    const Size size = GetParam();
+    Scene scene;
+    platform::HeadlessSession play(scene, size.w, size.h);
+    play.drawEveryFrame = false;
+    ASSERT_NE(BuildGame(Context(scene)), nullptr);
+    ASSERT_TRUE(play.Await("LevelSelectButton", 10.f));
+    ASSERT_TRUE(play.Tap("LevelSelectButton"));
+    ASSERT_TRUE(play.Await("PlantButton", 30.f));
+    auto* player = GM::Find<PlayerManager>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->inTutorial);
+    ASSERT_NE(player->tutorialHand, nullptr);
+    auto handInPicture = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        GameObject* hand = player->tutorialHand->gameObject();
+        ASSERT_TRUE(hand->activeInHierarchy());
+        auto* look = hand->GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(look && look->sprite);
+        Vec2 lo, hi;
+        look->LocalBounds(lo, hi);
+        Camera* cam = Camera::main();
+        const IntSize ref = cam->referenceResolution();
+        for (Vec2 corner : {lo, hi}) {
+            const Vec2 p = cam->WorldToTargetPoint(
+                hand->transform().TransformPoint({corner.x, corner.y, 0.f}));
+            EXPECT_TRUE(p.x >= 0.f && p.x <= ref.x && p.y >= 0.f && p.y <= ref.y)
+                << "the hand leaves the picture at " << p.x << "," << p.y;
+        }
+    };
+    play.Frames(300);  // the hand comes three seconds after the panel
+    handInPicture("pointing at the plant button");
+    ASSERT_TRUE(play.Tap("PlantButton"));
+    play.Frames(200);  // the seed has landed; nobody holds yet
+    handInPicture("showing the slide");
+    ASSERT_FALSE(player->tutorialHand->tutorialText->text.empty());
+    ExpectTextsReadable(scene, "the steering hint");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScreenLook,

@@ -41,8 +41,16 @@ Routine LevelStart::ShowRoutine() {
     if (treeInfo) treeInfo->SetActive(false);
     co_await Seconds(3.f);
     const PlayerManager* player = GM::Find<PlayerManager>();
-    if (player && player->inTutorial)
-        if (player->tutorialHand) player->tutorialHand->Point(Vec3{0.28f, -1.5f, 0.f});
+    if (!player || !player->inTutorial || !player->tutorialHand) co_return;
+    // The fingertip just above the button's right end, wherever the screen's shape put it.
+    Vec3 at{0.28f, -1.5f, 0.f};
+    if (plantButton) {
+        const Vec3 button = plantButton->transform().position() + Vec3{0.28f, 0.13f, 0.f};
+        const Transform* parent = player->tutorialHand->transform().parent();
+        at = parent ? parent->InverseTransformPoint(button) : button;
+        at.z = 0.f;
+    }
+    player->tutorialHand->Point(at);
 }
 
 void LevelStart::Hide() {

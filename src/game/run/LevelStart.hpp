@@ -22,6 +22,8 @@ class LevelStart : public Component {
     Ref<GameObject> uiElements;
     std::vector<SeedButton*> seedSelectionButtons;
     Ref<GameObject> treeInfo;
+    // The plant button, which the tutorial hand points at.
+    Ref<GameObject> plantButton;
     TextRenderer* treeName = nullptr;
     TextRenderer* treeDescription = nullptr;
     TextRenderer* treeScores = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/math/Curve.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/scene/Transform.hpp"
@@ -34,6 +35,18 @@ namespace {
 
 constexpr const char* kTutorialSteer =
     "Drag to control your root\nTry and catch water droplets and minerals !";
+// The steering hint, in the screen's units from its centre: the words under the middle of the
+// view and the hand sliding down below them; the landscape view is shorter, so both sit higher.
+struct SteerHint {
+    float textY;
+    Vec3 from, to;
+};
+SteerHint SteerHintPlace() {
+    const CameraManager* cams = GM::Cam();
+    if (cams && cams->currentlyHorizontalRatio)
+        return {-0.6f, {0.13f, -0.88f, 0.f}, {0.13f, -1.1f, 0.f}};
+    return {-0.9f, {0.13f, -1.28f, 0.f}, {0.13f, -1.54f, 0.f}};
+}
 // The camera rests this far above the avatar when no root is steered.
 constexpr float kCameraRest = 1.2f;
 constexpr float kTreeLift = 0.1f;
@@ -164,8 +177,12 @@ Routine PlayerManager::RunRoutine() {
 
     if (!inTutorial) co_return;
     if (tutorialHand) {
-        if (tutorialHand->tutorialText) tutorialHand->tutorialText->text = kTutorialSteer;
-        tutorialHand->Slide({0.13f, -1.28f, 0.f}, {0.13f, -1.54f, 0.f});
+        const SteerHint place = SteerHintPlace();
+        if (TextRenderer* hint = tutorialHand->tutorialText) {
+            hint->text = kTutorialSteer;
+            hint->transform().localPosition.y = place.textY;
+        }
+        tutorialHand->Slide(place.from, place.to);
     }
     // The hint stays until the first hold, which may already be under way.
     while (!(controller && controller->Holding)) co_await NextFrame();

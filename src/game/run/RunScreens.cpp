@@ -209,6 +209,7 @@ LevelStart* BuildLevelStart(GM& gm, GameObject* root) {
     elements->AddComponent<ScreenName>()->Set("LevelStart");
     auto* plant = MakeButton<PlantButton>(elements, "PlantButton", "PLANT", Vec2{1.f, 0.32f});
     Anchor(plant->gameObject(), {0.5f, 0.84f}, {0.5f, 0.92f});
+    ls->plantButton = plant->gameObject();
 
     GameObject* info = Child(panel, "TreeInfo");
     Anchor(info, {0.5f, 0.3f}, {0.5f, 0.35f});
