@@ -497,7 +497,14 @@ void UndergroundInPlace(InPlaceKit& k) {
             for (int style = 0; style < 3; ++style) {
                 const std::string name = std::string(kinds[kind]) + "_" + std::to_string(level) +
                                          "_" + std::to_string(style);
-                k.Tinted(name.c_str(), 18 + level * 14, 20 + kind * 44 + style * 14);
+                const int x = 18 + level * 14, y = 20 + kind * 44 + style * 14;
+                SpriteRenderer* drop = k.Tinted(name.c_str(), x, y);
+                // Oil's glint and sheen lie untinted over the black droplet, as in the game.
+                const std::string sheen =
+                    "oilsheen_" + std::to_string(level) + "_" + std::to_string(style);
+                if (kind == 2 && drop)
+                    if (SpriteRenderer* r = k.Put(sheen.c_str(), x, y))
+                        r->sortingOrder = drop->sortingOrder + 1;
             }
     for (int level = 1; level <= 6; ++level)
         k.Put(("mineral_" + std::to_string(level)).c_str(), 28 + level * 22, 200 + (level % 2) * 6);

@@ -85,8 +85,9 @@ void ReadCollectibles(ObjectReader& top, DataLibrary& lib) {
     r.Sprites("mid", f.mid, true);
     r.Sprites("high", f.high, true);
     r.Sprites("full", f.full, true);
-    for (auto [key, set] : {std::pair{"poisonDroplets", &f.poisonDroplets},
-                            std::pair{"oilDroplets", &f.oilDroplets}}) {
+    for (auto [key, set] :
+         {std::pair{"poisonDroplets", &f.poisonDroplets}, std::pair{"oilDroplets", &f.oilDroplets},
+          std::pair{"oilSheen", &f.oilSheen}}) {
         if (!r.Has(key)) continue;
         ObjectReader d(r.Get(key), r.file(), r.Field(key), r.errors());
         if (!d.valid()) continue;

@@ -39,6 +39,9 @@ struct CollectibleFieldData {
         SpriteList low, mid, high, full;
     };
     Droplets poisonDroplets, oilDroplets;
+    // Drawn untinted over each oil droplet (the same styles): oil is tinted black, so its glint
+    // and sheen, what keeps it visible on dark soil and in caves, lie on a sprite of their own.
+    Droplets oilSheen;
     SpriteList minerals;
     SpriteRef mycelium;
     SpriteRef saphire;

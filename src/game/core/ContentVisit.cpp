@@ -84,8 +84,9 @@ void VisitRefs(DataLibrary& lib, const RefVisitor& v) {
                                                          {"full", &f.full},
                                                          {"minerals", &f.minerals}};
     for (auto& look : looks) sprites(field + look.first, *look.second);
-    for (auto& [kind, set] : {std::pair{"poisonDroplets.", &f.poisonDroplets},
-                              std::pair{"oilDroplets.", &f.oilDroplets}}) {
+    for (auto& [kind, set] :
+         {std::pair{"poisonDroplets.", &f.poisonDroplets},
+          std::pair{"oilDroplets.", &f.oilDroplets}, std::pair{"oilSheen.", &f.oilSheen}}) {
         sprites(field + kind + "low", set->low);
         sprites(field + kind + "mid", set->mid);
         sprites(field + kind + "high", set->high);

@@ -64,9 +64,21 @@ const std::vector<const Sprite*>* Collectible::DropletList(std::int32_t lvl) con
     }
 }
 
+const Sprite* Collectible::SheenFor(std::int32_t lvl) const {
+    const std::vector<const Sprite*>* list = lvl == 1   ? &oilSheen.low
+                                             : lvl == 2 ? &oilSheen.mid
+                                             : lvl == 3 ? &oilSheen.high
+                                             : lvl == 4 ? &oilSheen.full
+                                                        : nullptr;
+    if (!list || list->empty()) return nullptr;
+    return (*list)[std::min<std::size_t>(static_cast<std::size_t>(std::max(style, 0)),
+                                         list->size() - 1)];
+}
+
 void Collectible::Init(CollectibleData* d) {
     data = d;
     if (labelRenderer) labelRenderer->text.clear();
+    if (sheen) sheen->sprite = nullptr;
     if (!d) {
         level = 0;
         type = CollectibleType::Water;
@@ -100,6 +112,11 @@ void Collectible::Init(CollectibleData* d) {
             if (list && !list->empty())
                 shown = (*list)[std::min<std::size_t>(static_cast<std::size_t>(std::max(style, 0)),
                                                       list->size() - 1)];
+            if (sheen && type == CollectibleType::Oil && shown) {
+                sheen->sprite = SheenFor(level);
+                sheen->color = Color::White();  // the glint keeps its own colours
+                sheen->sortingOrder = kOrderSheen;
+            }
             break;
         }
         case CollectibleType::Mineral:

@@ -30,6 +30,10 @@ class Collectible : public Component {
         std::vector<const Sprite*> low, mid, high, full;
     };
     Droplets poisonDroplets, oilDroplets;
+    // Oil's glint and sheen, drawn untinted over the black droplet (a child of the sprite, so it
+    // scales with it); the lists match oilDroplets style for style. Hidden for other kinds.
+    SpriteRenderer* sheen = nullptr;
+    Droplets oilSheen;
     std::vector<const Sprite*> minerals;  // one per mineral level from 1
     const Sprite* mycelium = nullptr;
     const Sprite* saphire = nullptr;
@@ -45,6 +49,7 @@ class Collectible : public Component {
     // Droplets lie in the soil: above the slices' background (-100), walls and obstacles (-90),
     // below minerals, fungus and sapphires, and below every root.
     static constexpr int kOrderDroplet = -80;
+    static constexpr int kOrderSheen = kOrderDroplet + 1;
     static constexpr int kOrderSolid = 20;
     static constexpr int kOrderLabel = 2000;
 
@@ -58,6 +63,7 @@ class Collectible : public Component {
 
   private:
     const std::vector<const Sprite*>* DropletList(std::int32_t lvl) const;
+    const Sprite* SheenFor(std::int32_t lvl) const;
 };
 
 }  // namespace pk

@@ -88,6 +88,8 @@ void CollectibleManager::Configure(const CollectibleFieldData& f) {
         GameObject* spriteObj = obj.scene().CreateObject("Sprite", &obj);
         c->sprite = spriteObj->AddComponent<SpriteRenderer>();
         c->sprite->sortingOrder = Collectible::kOrderDroplet;
+        c->sheen = obj.scene().CreateObject("Sheen", spriteObj)->AddComponent<SpriteRenderer>();
+        c->sheen->sortingOrder = Collectible::kOrderSheen;
         c->text = obj.scene().CreateObject("Label", &obj);
         c->labelRenderer = c->text->AddComponent<TextRenderer>();
         c->labelRenderer->fontSize = look->labelFontSize;
@@ -101,6 +103,8 @@ void CollectibleManager::Configure(const CollectibleFieldData& f) {
                              Frames(look->poisonDroplets.high), Frames(look->poisonDroplets.full)};
         c->oilDroplets = {Frames(look->oilDroplets.low), Frames(look->oilDroplets.mid),
                           Frames(look->oilDroplets.high), Frames(look->oilDroplets.full)};
+        c->oilSheen = {Frames(look->oilSheen.low), Frames(look->oilSheen.mid),
+                       Frames(look->oilSheen.high), Frames(look->oilSheen.full)};
         c->minerals = Frames(look->minerals);
         c->mycelium = look->mycelium.get();
         c->saphire = look->saphire.get();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,77 @@ double Channel(double c) {
 
 double Luminance(double r, double g, double b) {
     return 0.2126 * Channel(r) + 0.7152 * Channel(g) + 0.0722 * Channel(b);
+}
+
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::uint32_t Rgba(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The game tints oil black, so a droplet alone would vanish on dark soil and in caves: each oil
+// droplet has an untinted sheen of its size whose glint and film lie on the droplet and stand
+// out from the black.
+TEST_F(ArtContent, OilDropletsKeepABrightSheenForDarkSoil) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element palette;
+    ASSERT_FALSE(parser.load(std::string(PELKIRA_CONTENT_DIR) + "/palette.json").get(palette));
+    std::string_view black;
+    ASSERT_FALSE(palette["palette"]["black"].get(black));
+    auto byte = [&](int i) {
+        return std::stoi(std::string(black.substr(1 + i * 2, 2)), nullptr, 16);
+    };
+    const double oilL = Luminance(byte(0), byte(1), byte(2));
+    for (int level = 1; level <= 4; ++level)
+        for (int style = 0; style < 3; ++style) {
+            const std::string suffix = std::to_string(level) + "_" + std::to_string(style);
+            const SpriteSource* drop = Find("oil_" + suffix);
+            const SpriteSource* sheen = Find("oilsheen_" + suffix);
+            ASSERT_TRUE(drop && sheen) << suffix;
+            ASSERT_EQ(sheen->image.width, drop->image.width) << suffix;
+            ASSERT_EQ(sheen->image.height, drop->image.height) << suffix;
+            EXPECT_EQ(sheen->pivot, drop->pivot) << suffix;
+            int bright = 0, astray = 0;
+            for (int y = 0; y < sheen->image.height; ++y)
+                for (int x = 0; x < sheen->image.width; ++x) {
+                    const std::uint8_t* p = sheen->image.At(x, y);
+                    if (p[3] == 0) continue;
+                    if (drop->image.At(x, y)[3] == 0) ++astray;
+                    if (p[3] == 255 && Contrast(Luminance(p[0], p[1], p[2]), oilL) >= 3.0) ++bright;
+                }
+            EXPECT_GE(bright, 2) << suffix << ": too little light to find it on dark soil";
+            EXPECT_EQ(astray, 0) << suffix << ": sheen outside the droplet";
+        }
+}
+
+// Minerals are things to gather, not part of the ground: most of each mineral's colours (its ink
+// outline aside) are colours no soil background or wall uses, so none reads as a pebble.
+TEST_F(ArtContent, MineralsAreColouredApartFromTheSoil) {
+    std::set<std::uint32_t> soil;
+    for (const SpriteSource& s : set_->sprites)
+        if (s.name.rfind("soil_", 0) == 0)
+            for (int y = 0; y < s.image.height; ++y)
+                for (int x = 0; x < s.image.width; ++x)
+                    if (s.image.At(x, y)[3] > 0) soil.insert(Rgba(s.image.At(x, y)));
+    ASSERT_FALSE(soil.empty());
+    const std::uint32_t ink = 0x1b1420ffu;
+    for (int level = 1; level <= 6; ++level) {
+        const SpriteSource* m = Find("mineral_" + std::to_string(level));
+        ASSERT_NE(m, nullptr) << level;
+        int body = 0, soilLike = 0;
+        for (int y = 0; y < m->image.height; ++y)
+            for (int x = 0; x < m->image.width; ++x) {
+                const std::uint8_t* p = m->image.At(x, y);
+                if (p[3] == 0 || Rgba(p) == ink) continue;
+                ++body;
+                if (soil.contains(Rgba(p))) ++soilLike;
+            }
+        ASSERT_GT(body, 0) << level;
+        EXPECT_LE(soilLike * 4, body) << "mineral_" << level << " is coloured like the soil";
+    }
 }
 
 TEST_F(ArtContent, RootColoursStandOutAgainstEverySoil) {

@@ -28,6 +28,10 @@ class CollectibleLook : public CollectibleFixture {
         c->full = list("water_4_", 3);
         c->poisonDroplets = {list("poison_1_", 3), list("poison_2_", 3), list("poison_3_", 3),
                              list("poison_4_", 3)};
+        c->sheen =
+            scene.CreateObject("Sheen", c->sprite->gameObject())->AddComponent<SpriteRenderer>();
+        c->oilSheen = {list("oilsheen_1_", 3), list("oilsheen_2_", 3), list("oilsheen_3_", 3),
+                       list("oilsheen_4_", 3)};
         c->minerals = list("mineral_", 6);
         c->mycelium = list("mycelium", 1)[0];
         c->saphire = list("saphire", 1)[0];
@@ -80,6 +84,42 @@ TEST_F(CollectibleLook, EachRecordShowsItsSpriteColourAndOrder) {
     EXPECT_EQ(Shown(), "none");
     EXPECT_EQ(c->level, 0);
     EXPECT_EQ(c->text->transform().localScale.x, 0.f);
+}
+
+// Oil is tinted black, so its glint and sheen lie on their own untinted sprite over it, style for
+// style; every other record, and an oil record too low to show, leaves that sprite empty (a pool
+// object re-dealt from oil to water must not keep the sheen).
+TEST_F(CollectibleLook, OnlyOilShowsItsSheenOverTheDroplet) {
+    struct Case {
+        CollectibleType type;
+        float value;
+        std::int32_t level;
+        const char* sheen;
+    };
+    const Case cases[] = {
+        {CollectibleType::Oil, 0.5512f, 0, "oilsheen_1_0"},
+        {CollectibleType::Oil, 0.6345f, 0, "oilsheen_2_1"},
+        {CollectibleType::Oil, 0.6990f, 0, "oilsheen_3_2"},
+        {CollectibleType::Oil, 0.91f, 0, "oilsheen_4_0"},
+        {CollectibleType::Water, 0.6345f, 0, "none"},
+        {CollectibleType::Oil, 0.54f, 0, "none"},
+        {CollectibleType::Poison, 0.6345f, 0, "none"},
+        {CollectibleType::Oil, 0.6345f, 0, "oilsheen_2_1"},
+        {CollectibleType::Mineral, 0.9f, 2, "none"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        CollectibleData d(k.value, k.type, k.level);
+        c->Init(&d);
+        EXPECT_EQ(c->sheen->sprite ? c->sheen->sprite->name : "none", k.sheen);
+        EXPECT_EQ(c->sheen->color, Color::White());
+        EXPECT_GT(c->sheen->sortingOrder, Collectible::kOrderDroplet);
+        EXPECT_LT(c->sheen->sortingOrder, Collectible::kOrderSolid);
+    }
+    CollectibleData oil(0.6345f, CollectibleType::Oil, 0);
+    c->Init(&oil);
+    c->Init(nullptr);
+    EXPECT_EQ(c->sheen->sprite, nullptr);
 }
 
 TEST_F(CollectibleLook, LabelsTellWhatCollectingPaid) {

@@ -69,16 +69,66 @@ def droplet(level, style, kind):
     return c
 
 
+def oil_sheen(level, style):
+    """What keeps an oil droplet visible on dark soil and in caves: the game tints the droplet
+    black, so its light cannot come from the tinted sprite. This sprite lies over it untinted,
+    the same size and pivot: a white glint up-left where the droplet's own highlight is, and
+    along its lower right edge the violet-blue film of oil catching the light."""
+    size = DROP_SIZE[level]
+    m, w, h = drop_mask(style, size, level * 10 + style)
+    c = Canvas(w + 2, h + 2)
+    hx, hy = max(1, int(w * 0.3)), max(1, int(h * 0.35)) if style != 1 else int(h * 0.55)
+    if not m[min(h - 1, hy)][min(w - 1, hx)]:
+        # A glint on the droplet's upper left, wherever the mask has one.
+        hx, hy = min(((x, y) for y in range(h) for x in range(w) if m[y][x]), key=lambda p: p[0] + p[1] * 1.2)
+        hx, hy = hx + 1, hy + 1
+    c.set(hx + 1, hy + 1, "w")
+    if size >= 7:
+        c.set(hx + 1, hy, "w")
+        c.set(hx + 2, hy + 1, "+")
+    if size >= 9:
+        c.set(hx, hy + 1, "+")
+    # The film: edge pixels of the mask facing down-right, coloured along the arc.
+    cx = sum(x for y in range(h) for x in range(w) if m[y][x]) / max(1, sum(map(sum, m)))
+    cy = sum(y for y in range(h) for x in range(w) if m[y][x]) / max(1, sum(map(sum, m)))
+    edge = []
+    for y in range(h):
+        for x in range(w):
+            if not m[y][x]:
+                continue
+            outside = [(dx, dy) for dx, dy in ((1, 0), (0, 1), (-1, 0), (0, -1))
+                       if not (0 <= x + dx < w and 0 <= y + dy < h and m[y + dy][x + dx])]
+            facing = (x - cx) * 0.8 + (y - cy)
+            if outside and facing > 0.6:
+                edge.append((math.atan2(y - cy, x - cx), x, y))
+    edge.sort()
+    film = "ECI" if size >= 9 else "EC"
+    for i, (_, x, y) in enumerate(edge):
+        c.set(x + 1, y + 1, film[min(len(film) - 1, i * len(film) // max(1, len(edge)))])
+    return c
+
+
 def mineral(level):
     """Level 1 plain quartz pebble; 2 copper; 3 gold nugget; 4 emerald; 5 amethyst cluster;
     6 a diamond with rays. Bigger, brighter and more faceted as the price rises."""
     if level == 1:
-        c = Canvas(9, 8)
-        m = ellipse_mask(7, 6)
-        facets(c, m, "3456", 11, count=3, ox=1, oy=1)
-        c.set(3, 2, "w")
-        c.set(5, 3, "W")
+        # Milky quartz: two little pointed prisms on a shared foot, cream with a white lit face,
+        # sand on the shaded faces and a glint, so it never reads as one of the soil's grey
+        # pebbles (rounded, grey, no outline).
+        c = Canvas(9, 11)
+        for (cx, ty, pw, ph) in ((5, 1, 4, 9), (2.5, 4, 3, 6), (7, 5, 2, 5)):
+            for y in range(ty, ty + ph):
+                point = min(1.0, (y - ty + 1) / (pw * 0.7))
+                half = pw / 2 * point
+                for x in range(9):
+                    dx = x - cx + 0.5
+                    if -half <= dx < half:
+                        k = "w" if dx < 0 and y - ty < ph * 0.6 else ("W" if dx < 0 else "g")
+                        if dx >= half - 1 and pw > 3:
+                            k = "g"
+                        c.set(x, y, k)
         outline(c, "k")
+        c.set(8, 2, "+")  # a glint beside the point
         return c
     if level == 2:
         c = Canvas(11, 9)
@@ -203,6 +253,11 @@ def main(out):
         for level in range(1, 5):
             for style in range(3):
                 f.sprite("%s_%d_%d" % (kind, level, style), droplet(level, style, kind))
+    f.note("Oil sheen: oilsheen_<level>_<style> lies untinted over oil_<level>_<style> (same size")
+    f.note("and pivot): the glint and the film that keep a black droplet visible on dark soil.")
+    for level in range(1, 5):
+        for style in range(3):
+            f.sprite("oilsheen_%d_%d" % (level, style), oil_sheen(level, style))
     f.note("Minerals of levels 1 to 6, drawn in their own colours (shown untinted).")
     for level in range(1, 7):
         f.sprite("mineral_%d" % level, mineral(level))
