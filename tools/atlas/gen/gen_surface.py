@@ -343,7 +343,58 @@ def acorn(big):
     return c
 
 
+def pine_sapling(sway):
+    """A young pine: three little tiers of needles on a red-brown stem, a leader on top."""
+    c = Canvas(14, 18)
+    for y in range(11, 18):
+        c.set(6, y, "s")
+        c.set(7, y, "R")
+    for t, (ty, half) in enumerate(((2, 2.0), (6, 3.6), (10, 5.4))):
+        dx = sway if t == 0 else 0
+        rows = 4 if t else 3
+        for r in range(rows):
+            hw = half * (r + 1.5) / (rows + 0.5)
+            for x in range(14):
+                d = x - 6.5 - dx
+                if abs(d) <= hw:
+                    lit = -d / max(1.0, hw) - r / rows * 0.6
+                    k = "j" if lit > 0.45 else ("i" if lit > -0.15 else "h")
+                    if r == rows - 1:
+                        k = "h" if d < 0 else "G"
+                    c.set(x, ty + r, k)
+        for x in range(int(6.5 + dx - half), int(6.5 + dx + half) + 1, 2):
+            c.set(x, ty + rows, "G")  # needle tips under the tier
+    c.set(6 + sway, 1, "i")
+    c.set(6 + sway, 0, "j")
+    outline(c, "k")
+    return c
+
+
+def willow_sapling(sway):
+    """A young willow: a thin grey-brown stem under a tuft of leaves, from whose rim narrow
+    sprays of leaves hang down on both sides, longer on the outside."""
+    c = Canvas(14, 18)
+    for y in range(4, 18):
+        c.set(6, y, "f" if y % 4 else "e")
+        c.set(7, y, "d")
+    tuft = blob_mask(8, 4, 11, rough=0.1)
+    shade(c, tuft, "hijl", ox=3, oy=1, dith=False, base=0.35)
+    for (x0, length, side) in ((3, 10, -1), (4, 7, -1), (10, 9, 1), (9, 6, 1)):
+        for i in range(length):
+            x = x0 + (sway if i > length // 2 else 0)
+            y = 4 + i
+            c.set(x, y, ("j" if i % 3 else "i") if side < 0 else ("i" if i % 3 else "h"))
+            if i % 2 == 1 and i < length - 2:
+                c.set(x + side, y, "i" if side < 0 else "h")  # a leaf on the outer side
+    outline(c, "k")
+    return c
+
+
 def sapling(sway=0, species="oak"):
+    if species == "pine":
+        return pine_sapling(sway)
+    if species == "willow":
+        return willow_sapling(sway)
     sp = SPECIES[species]
     c = Canvas(14, 18)
     for y in range(8, 18):
@@ -451,14 +502,7 @@ def tree(level, sway, species="oak"):
             if c.get(x, y) in ("i", "j"):
                 c.set(x, y, "l")
     if sp.get("strands"):
-        # Willow: long strands of leaves falling from the crown's rim.
-        for i in range(int(crown_rx * 2 / 3)):
-            x = int(base_x - crown_rx * 0.95 + i * 3 + rnd.randint(0, 1))
-            top = int(crown_cy + crown_ry * (0.3 + 0.5 * (1 - abs(x - base_x) / crown_rx)))
-            length = int(crown_ry * rnd.uniform(0.6, 1.1))
-            for y in range(top, min(ground_y - 2, top + length)):
-                xx = x + (sway if y > top + length // 2 else 0)
-                c.set(xx, y, sp["layers"][1][2] if y % 3 else sp["layers"][2][2])
+        weeping_curtain(c, level, sway, base_x, ground_y, crown_cy, crown_rx, crown_ry, trunk_w, rnd)
     if level >= 4 and sp.get("fruit"):
         for i, (lx, ly, sc) in enumerate(clusters):
             if i % 4 == 0 and ly > crown_cy:
@@ -468,57 +512,234 @@ def tree(level, sway, species="oak"):
                     c.set(ax, ay, sp["fruit"][1])
                     c.set(ax, ay + 1, sp["fruit"][2])
     outline(c, "k")
+    if species in TREE_BOX:
+        bottom = max(y for y in range(c.h) if any(c.p[y]))
+        return fit_box(c, base_x, bottom, TREE_BOX[species][level - 1])
     return c.trimmed()
+
+
+def weeping_curtain(c, level, sway, base_x, ground_y, crown_cy, crown_rx, crown_ry, trunk_w, rnd):
+    """A willow's weeping foliage: from under the crown hang long sprays of narrow leaves, a
+    darker curtain behind and lit sprays in front, longest at the sides so the trunk shows in
+    the middle; each spray is a few pixels wide, its leaves poking out along its edges, and it
+    thins to a point. In the second frame the lower ends swing a pixel."""
+    reach = ground_y - 3
+    spacing = 3
+    # The sprays stay within the crown's width (the tree keeps its box).
+    cols = [x for x in range(c.w) if any(c.p[y][x] for y in range(c.h) if y < int(ground_y - trunk_w))]
+    x_min, x_max = cols[0], cols[-1]
+    sprays = []
+    left, right = int(base_x - crown_rx * 0.98), int(base_x + crown_rx * 0.98)
+    # Where the crown's leaves end in each column: the sprays start a little above it, so they
+    # come out from under the leaves along the crown's own curve.
+    under = {}
+    for x in range(x_min, x_max + 1):
+        ys = [y for y in range(int(crown_cy - crown_ry), int(ground_y - trunk_w)) if c.get(x, y) and c.get(x, y) not in "fedcg"]
+        if ys:
+            under[x] = max(ys)
+    group_len = 1.0
+    for layer in (0, 1):  # 0: the curtain behind, 1: the sprays in front
+        x = left + (0 if layer else spacing // 2 + 1)
+        n = 0
+        while x <= right:
+            d = (x - base_x) / crown_rx  # -1 at the left rim, 1 at the right
+            if n % 3 == 0:
+                group_len = rnd.uniform(0.75, 1.08)  # sprays hang in bunches of a similar length
+            n += 1
+            rim = under.get(x, int(crown_cy + crown_ry * 0.4))
+            top = rim - int(crown_ry * (0.45 if layer == 0 else 0.3) * (1 - 0.5 * d * d)) - rnd.randint(0, 2)
+            a = abs(d)
+            out = math.sin(math.pi / 2 * min(1.0, a / 0.8)) * (1 - 0.4 * max(0.0, (a - 0.85) / 0.15))
+            length = (reach - top) * (0.28 + 0.62 * out) * group_len
+            if abs(x - base_x) < trunk_w * 0.9 + 2:
+                length *= 0.5  # over the trunk the sprays are short: the trunk shows
+            sprays.append((layer, x, top, int(length), d))
+            x += spacing + (1 if layer == 0 and rnd.random() < 0.3 else 0) + rnd.randint(0, 1)
+    for layer, x0, top, length, d in sprays:
+        if length < 3:
+            continue
+        width = 3 if length > 10 else 2
+        flare = d * 0.12  # the sprays fall a little outward
+        lit_side = d < 0.15
+        if layer == 0:
+            ramp = "GGh"
+        else:
+            ramp = "hij" if lit_side else "Ghi"
+            if d < -0.45 and level >= 3:
+                ramp = "ijl"
+        phase = rnd.randrange(6)
+        for i in range(length):
+            y = top + i
+            t = i / length
+            wdt = width if t < 0.7 else (2 if t < 0.9 else 1)
+            # A spray sways gently along its length, and swings at its end in the second frame.
+            wave = int(round(math.sin((i + phase) / 5.0) * 0.7))
+            xx = x0 + int(round(flare * i)) + wave + (sway if t > 0.5 else 0)
+            xx = max(x_min + 2, min(x_max - wdt - 1, xx))
+            for k in range(wdt):
+                # Each leaf along the spray: lit on its left, shaded on its right, and every
+                # other leaf a shade darker, so the spray reads as leaves, not as a stripe.
+                leaf = ((i + phase) // 2) % 2
+                if wdt == 1:
+                    key = ramp[1]
+                elif k == 0:
+                    key = ramp[2] if leaf == 0 else ramp[1]
+                elif k == wdt - 1:
+                    key = ramp[0]
+                else:
+                    key = ramp[1] if leaf == 0 else ramp[0]
+                c.set(xx + k, y, key)
+            # Leaves along the edges: every few rows a leaf tip pokes out, alternating sides.
+            if (i + phase) % 3 == 0 and 0.08 < t < 0.92:
+                if ((i + phase) // 3) % 2:
+                    c.set(xx - 1, y, ramp[2] if layer else ramp[1])
+                    if width > 2:
+                        c.set(xx - 2, y + 1, ramp[1])
+                else:
+                    c.set(xx + wdt, y, ramp[0])
+                    if width > 2:
+                        c.set(xx + wdt + 1, y + 1, ramp[0])
+
+
+# The grown trees' sizes in pixels (width, height) per species and level: records, the world map
+# and the level end place them by these, so a redrawn tree keeps its box (and its pivot at the
+# foot of the trunk, the bottom centre).
+TREE_BOX = {
+    "pine": [(31, 38), (41, 54), (53, 72), (65, 94), (81, 118), (99, 146), (119, 180)],
+    "willow": [(51, 35), (66, 53), (85, 72), (110, 91), (135, 115), (165, 142), (198, 170)],
+}
+
+
+def fit_box(c, base_x, ground_y, box):
+    """The drawing cut to `box` (w, h) with the outline row under the trunk's foot (ground_y) on
+    the bottom row and the trunk (base_x) on the centre, or as near it as the crown allows.
+    Fails when the drawing does not fit the box."""
+    w, h = box
+    cols = [x for x in range(c.w) if any(c.p[y][x] for y in range(c.h))]
+    rows = [y for y in range(c.h) if any(c.p[y])]
+    lo, hi = -cols[0], w - 1 - cols[-1]
+    if lo > hi or ground_y - rows[0] >= h:
+        raise ValueError("tree drawing %dx%d does not fit its %dx%d box" % (cols[-1] - cols[0] + 1, ground_y - rows[0] + 1, w, h))
+    ox, oy = min(hi, max(lo, w // 2 - base_x)), h - 1 - ground_y
+    out = Canvas(w, h)
+    for y in range(c.h):
+        for x in range(c.w):
+            if c.p[y][x]:
+                out.set(x + ox, y + oy, c.p[y][x])
+    return out
+
+
+def needle_clump(c, cx, cy, w, h, ramp, seed, owner=None, tag=None):
+    """One clump of needles: a flat lumpy mass that droops at its outer end, shaded as a dome
+    lit from the top left, with needle tips hanging from its lower edge."""
+    w, h = max(3, int(w)), max(3, int(h))
+    m = blob_mask(w, h, seed, rough=0.3, lobes=8, power=1.6)
+    ox, oy = int(round(cx - w / 2)), int(round(cy - h / 2))
+    shade(c, m, ramp, ox=ox, oy=oy, dith=False, base=0.2, bevel=0.5)
+    rnd = random.Random(seed)
+    for x in range(w):
+        col = [y for y in range(h) if m[y][x]]
+        if not col:
+            continue
+        if owner is not None:
+            for y in col:
+                owner[(x + ox, y + oy)] = tag
+        # Needle tips: short strokes below the clump, longer toward its ends.
+        if rnd.random() < 0.55:
+            end = abs(x - w / 2) / (w / 2)
+            for i in range(1 + int(end * 2.5 * rnd.random() + rnd.random())):
+                c.set(x + ox, col[-1] + oy + 1 + i, ramp[0] if i else ramp[1])
+                if owner is not None:
+                    owner[(x + ox, col[-1] + oy + 1 + i)] = tag
 
 
 def pine(level, sway):
-    """A pine: a straight trunk and stacked tiers of dark needles, narrowing to a point."""
-    heights = [34, 50, 68, 90, 114, 142, 176]
-    H = heights[level - 1]
-    W = int(H * 0.62) + 12
-    c = Canvas(W, H + 4)
+    """A pine: a straight red-brown trunk and tiers of boughs narrowing to a leader, each bough a
+    row of needle clumps that droop toward their tips; the lower tiers sit in the shade of the
+    ones above, the left side takes the light."""
+    W, H = TREE_BOX["pine"][level - 1]
+    pad = 6
+    c = Canvas(W + 2 * pad, H + 2 * pad)
     rnd = random.Random(2000 + level)
-    base_x = W // 2
-    ground_y = H + 2
+    base_x = c.w // 2
+    ground_y = H - 1 + pad  # the outline row under the trunk
+    foot = ground_y - 1
     trunk_w = 3 + level
-    for y in range(int(H * 0.25), ground_y + 1):
+    top = pad + 2
+    bottom = int(pad + H * 0.84)
+    for y in range(int(top + H * 0.2), foot + 1):
         for x in range(base_x - trunk_w // 2, base_x - trunk_w // 2 + trunk_w):
             side = (x - base_x + 0.5) / max(1, trunk_w / 2)
-            c.set(x, y, "S" if side < -0.5 else ("s" if side < 0 else ("R" if side < 0.6 else "r")))
-    tiers = 2 + level
-    top = 2
-    bottom = int(H * 0.82)
+            k = "S" if side < -0.5 else ("s" if side < 0 else ("R" if side < 0.6 else "r"))
+            if (y * 3 + x) % 7 == 0 and -0.5 < side < 0.6:
+                k = "r"  # bark scales
+            c.set(x, y, k)
+    for s_ in (-1, 1):  # a little flare at the foot
+        c.set(base_x + s_ * (trunk_w // 2 + (0 if s_ < 0 else -1)) + s_, foot, "R" if s_ < 0 else "r")
+    tiers = 3 + level
+    half_max = W / 2 - 2.5
+    owner = {}
+    spans = []
     for t in range(tiers):
-        # Each tier: a wide drooping triangle; lower tiers are wider and drawn first.
-        f = (tiers - 1 - t) / max(1, tiers - 1)  # 1 at the bottom tier
-        ty = int(top + (bottom - top) * (1 - f) * 0 + (bottom - top) * (t / tiers))
-        th = int((bottom - top) / tiers * 1.8)
-        half_w = (W / 2 - 2) * (0.3 + 0.7 * (t + 1) / tiers)
+        f = (t + 1) / tiers  # 1 at the bottom tier
+        ty = top + (bottom - top) * (t + 0.35) / tiers + (H * 0.03 if t == 0 else 0)
+        half = half_max * (0.1 + 0.9 * f ** 0.9) * (1.0 if t == tiers - 1 else rnd.uniform(0.9, 1.0))
+        th = max(4.0, (bottom - top) / tiers * (0.9 if t == 0 else 1.25))
+        spans.append((ty, half, th))
+    # Lowest tier first: each tier above overlaps the top of the one below.
+    for t in reversed(range(tiers)):
+        ty, half, th = spans[t]
         dx = sway if t < tiers // 2 else 0
-        for y in range(ty, min(ground_y, ty + th)):
-            k_y = (y - ty) / th
-            half = half_w * k_y ** 0.8
-            for x in range(W):
-                d = x - base_x - dx
-                if abs(d) <= half and not (k_y > 0.85 and abs(d) < half * 0.3):
-                    lit = -d / max(1, half_w) * 0.6 - (k_y - 0.5) * 0.8
-                    k = "G" if lit < -0.35 else ("h" if lit < 0.1 else ("i" if lit < 0.45 else "j"))
-                    if k_y > 0.9 and rnd.random() < 0.4:
-                        k = "G"
-                    c.set(x, y, k)
-        # The tier's hem: needles pointing down.
-        for x in range(int(base_x - half_w + dx), int(base_x + half_w + dx) + 1, 2):
-            c.set(x, min(ground_y - 1, ty + th), "G")
-    c.set(base_x, 0, "i")
-    c.set(base_x, 1, "i")
+        # The shaded core under the boughs: no sky shows through the middle of a tier.
+        core = ellipse_mask(max(3, int(half * 1.3)), max(3, int(th * 0.9)))
+        shade(c, core, "GGh", ox=int(base_x + dx - half * 0.65), oy=int(ty - th * 0.2), dith=False, base=0.1)
+        for (x, y) in [(x, y) for y in range(len(core)) for x in range(len(core[0])) if core[y][x]]:
+            owner[(x + int(base_x + dx - half * 0.65), y + int(ty - th * 0.2))] = t
+        n = 2 + int(half / 5)
+        for side in (-1, 1):
+            reach = half * rnd.uniform(0.9, 1.0)  # the two sides of a tier differ a little
+            for i in range(n):
+                u = (i + 0.5) / n  # 0 at the trunk, 1 at the bough's tip
+                cx = base_x + dx + side * reach * (0.15 + 0.85 * u)
+                cy = ty + th * 0.5 * u * u + rnd.uniform(-0.6, 0.6)
+                cw = half / n * 2.4 * (1.05 - 0.3 * u)
+                ch = th * (0.75 - 0.25 * u)
+                # The sunny side and the upper tiers get the lighter ramps.
+                lit = -side * 0.5 + (1 - f) * 0.4 - u * 0.2 * side
+                ramp = "hijl" if lit > 0.7 else ("Ghij" if lit > 0.25 else ("Ghhi" if lit > -0.2 else "GGhh"))
+                needle_clump(c, cx, cy, cw, ch, ramp, level * 1000 + t * 50 + i * 2 + (side > 0), owner, t)
+        # A few clumps along the middle, so the tier reads as a whole bough mass.
+        for i in range(1 + int(half / 8)):
+            cx = base_x + dx + rnd.uniform(-half * 0.5, half * 0.4)
+            needle_clump(c, cx, ty + th * 0.15, half * 0.45, th * 0.6, "Ghhi" if cx > base_x else "Ghij",
+                         level * 1000 + t * 50 + 30 + i, owner, t)
+    # The shade each tier casts on the one below: the rows just under a tier's hem darken.
+    for (x, y), t in list(owner.items()):
+        above = owner.get((x, y - 1))
+        below_t = owner.get((x, y + 1))
+        if above is not None and above < t and c.get(x, y) in ("h", "i", "j"):
+            c.set(x, y, "G")
+            if below_t == t and c.get(x, y + 1) in ("i", "j"):
+                c.set(x, y + 1, "h")
+    # Light needles catching the sun on the left of each tier.
+    for (x, y), t in owner.items():
+        if x < base_x and c.get(x, y) == "i" and c.get(x, y - 1) not in (None, "k") and rnd.random() < 0.08:
+            c.set(x, y, "l" if rnd.random() < 0.3 else "j")
+    # The leader: a short shoot above the top tier.
+    for i in range(3):
+        c.set(base_x + (sway if tiers > 1 else 0), top - 1 + i, "i" if i else "j")
     if level >= 4:
+        # Cones hanging under the boughs.
         for i in range(level):
-            x, y = base_x + rnd.randint(-int(W * 0.3), int(W * 0.3)), rnd.randint(int(H * 0.3), int(H * 0.75))
-            if c.get(x, y) and c.get(x, y + 1):
+            t = rnd.randrange(1, tiers)
+            ty, half, th = spans[t]
+            x = int(base_x + rnd.choice((-1, 1)) * rnd.uniform(0.3, 0.75) * half)
+            y = int(ty + th * 0.55)
+            if c.get(x, y) in ("G", "h") and c.get(x, y + 1) in ("G", "h"):
                 c.set(x, y, "e")
                 c.set(x, y + 1, "d")
     outline(c, "k")
-    return c.trimmed()
+    return fit_box(c, base_x, ground_y, TREE_BOX["pine"][level - 1])
 
 
 def seed(species, big):
