@@ -99,6 +99,13 @@ def oil_sheen(level, style):
             outside = [(dx, dy) for dx, dy in ((1, 0), (0, 1), (-1, 0), (0, -1))
                        if not (0 <= x + dx < w and 0 <= y + dy < h and m[y + dy][x + dx])]
             facing = (x - cx) * 0.8 + (y - cy)
+            if style == 2:
+                # A cluster's film runs round its big bead only; on the little ones it would
+                # draw hooks.
+                bx, by, br = (w - 1) * 0.42, h - size * 0.42, size * 0.42
+                facing = (x - bx) * 0.8 + (y - by) if abs(math.hypot(x - bx, y - by) - br) < 1.0 else 0
+            if style == 2:
+                outside = [o for o in outside if o in ((1, 0), (0, 1))]
             if outside and facing > 0.6:
                 edge.append((math.atan2(y - cy, x - cx), x, y))
     edge.sort()

@@ -779,8 +779,58 @@ def seed(species, big):
     return c
 
 
+def map_tree_pine(variant):
+    """The world map's pine: three or four little tiers of needles on a stub of trunk."""
+    c = Canvas(14, 17)
+    for y in range(13, 16):
+        c.set(6, y, "s")
+        c.set(7, y, "R")
+    tiers = ((1, 2.0), (4, 3.4), (8, 5.0), (11, 6.0)) if variant != 1 else ((2, 2.2), (6, 4.0), (10, 5.6))
+    for t, (ty, half) in enumerate(tiers):
+        half -= 0.5 * (variant == 2)
+        rows = 3 if t else 2
+        for r in range(rows):
+            hw = half * (r + 1.5) / (rows + 0.5)
+            for x in range(14):
+                d = x - 6.5
+                if abs(d) <= hw:
+                    lit = -d / max(1.0, hw) - r / rows * 0.6
+                    k = "j" if lit > 0.45 else ("i" if lit > -0.15 else "h")
+                    c.set(x, ty + r, ("h" if d < 0 else "G") if r == rows - 1 else k)
+        for x in range(int(6.5 - half) + (t % 2), int(6.5 + half) + 1, 2):
+            c.set(x, ty + rows, "G")
+    c.set(6, 0, "j")
+    outline(c, "k")
+    return c
+
+
+def map_tree_willow(variant):
+    """The world map's willow: a round crown whose rim hangs in sprays of leaves, the trunk
+    showing between them."""
+    c = Canvas(14, 17)
+    for y in range(8, 16):
+        c.set(6, y, "f")
+        c.set(7, y, "d")
+    for (x, top, length) in ((1, 4, 9 - variant % 2), (2, 5, 10 - variant), (3, 6, 6),
+                             (10, 6, 6), (11, 5, 10 - variant), (12, 4, 9 - variant % 2)):
+        for i in range(length):
+            k = ("j" if i % 3 else "i") if x < 7 else ("i" if i % 3 else "h")
+            c.set(x, top + i, k)
+    crown = blob_mask(12, 8 - variant % 2, 5 + variant, rough=0.15)
+    shade(c, crown, "hijl", ox=1, oy=0, dith=False, base=0.3)
+    for x in range(3, 11):
+        if c.get(x, 7 - variant % 2):
+            c.set(x, 7 - variant % 2, "h")  # the crown's shaded underside
+    outline(c, "k")
+    return c
+
+
 def map_tree(variant, species="oak"):
     """A tree as the world map shows it: a small crown on a stub of trunk."""
+    if species == "pine":
+        return map_tree_pine(variant)
+    if species == "willow":
+        return map_tree_willow(variant)
     sp = SPECIES[species]
     c = Canvas(14, 17)
     for y in range(10, 16):
