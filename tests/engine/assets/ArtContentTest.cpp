@@ -210,6 +210,51 @@ TEST_F(ArtContent, SoilPicturesDoNotRepeatWithinAScreen) {
         }
 }
 
+// A grown tree is planted by its pivot at the avatar's spot: every frame of each species' level
+// shares one size and the bottom-centre pivot, and the foot of its trunk is on the bottom row
+// under that pivot, so the tree neither floats, nor stands beside its spot, nor jumps sideways
+// as its leaves sway (two frames of different widths put the pivot half a pixel apart).
+TEST_F(ArtContent, GrownTreesStandOnTheirFootAtThePivot) {
+    auto frames = [&](const std::string& list) -> const AnimationSource* {
+        for (const AnimationSource& a : set_->animations)
+            if (a.name == list) return &a;
+        return nullptr;
+    };
+    for (const char* species : {"oak", "birch", "pine", "willow"})
+        for (int level = 1; level <= 7; ++level) {
+            const std::string list = std::string("tree_") + species + "_" + std::to_string(level);
+            const AnimationSource* a = frames(list);
+            ASSERT_NE(a, nullptr) << list;
+            ASSERT_GE(a->frames.size(), 2u) << list;
+            const SpriteSource* first = Find(a->frames.front());
+            ASSERT_NE(first, nullptr) << list;
+            int firstLo = -1, firstHi = -1;
+            for (const std::string& name : a->frames) {
+                const SpriteSource* s = Find(name);
+                ASSERT_NE(s, nullptr) << name;
+                EXPECT_EQ(s->image.width, first->image.width) << name;
+                EXPECT_EQ(s->image.height, first->image.height) << name;
+                EXPECT_EQ(s->pivot, (Vec2{0.5f, 0.f})) << name;
+                const Image& im = s->image;
+                int lo = im.width, hi = -1;
+                for (int x = 0; x < im.width; ++x)
+                    if (im.At(x, im.height - 1)[3] > 0) {
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+                ASSERT_GE(hi, 0) << name << ": nothing on the bottom row";
+                EXPECT_NEAR((lo + hi) / 2.0, im.width / 2.0, 3.0) << name << ": foot off the pivot";
+                // Only the leaves sway: the trunk's foot stays in its columns in every frame.
+                if (firstHi < 0) {
+                    firstLo = lo;
+                    firstHi = hi;
+                }
+                EXPECT_EQ(lo, firstLo) << name << ": the foot moves between frames";
+                EXPECT_EQ(hi, firstHi) << name << ": the foot moves between frames";
+            }
+        }
+}
+
 double Channel(double c) {
     c /= 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);

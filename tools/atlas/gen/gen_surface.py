@@ -409,6 +409,8 @@ def sapling(sway=0, species="oak"):
 
 
 def tree(level, sway, species="oak"):
+    """One frame of a grown tree on a canvas with room to spare, with the trunk's x and the
+    outline row under its foot: (canvas, base_x, ground_y). `tree_frames` cuts the frames."""
     """One grown tree per tree level: taller, wider and fuller as the level rises. `sway`
     shifts the upper leaves a pixel for a two-frame idle."""
     sp = SPECIES[species]
@@ -512,10 +514,7 @@ def tree(level, sway, species="oak"):
                     c.set(ax, ay, sp["fruit"][1])
                     c.set(ax, ay + 1, sp["fruit"][2])
     outline(c, "k")
-    if species in TREE_BOX:
-        bottom = max(y for y in range(c.h) if any(c.p[y]))
-        return fit_box(c, base_x, bottom, TREE_BOX[species][level - 1])
-    return c.trimmed()
+    return c, base_x, max(y for y in range(c.h) if any(c.p[y]))
 
 
 def weeping_curtain(c, level, sway, base_x, ground_y, crown_cy, crown_rx, crown_ry, trunk_w, rnd):
@@ -610,22 +609,32 @@ TREE_BOX = {
 }
 
 
-def fit_box(c, base_x, ground_y, box):
-    """The drawing cut to `box` (w, h) with the outline row under the trunk's foot (ground_y) on
-    the bottom row and the trunk (base_x) on the centre, or as near it as the crown allows.
-    Fails when the drawing does not fit the box."""
-    w, h = box
-    cols = [x for x in range(c.w) if any(c.p[y][x] for y in range(c.h))]
-    rows = [y for y in range(c.h) if any(c.p[y])]
-    lo, hi = -cols[0], w - 1 - cols[-1]
-    if lo > hi or ground_y - rows[0] >= h:
-        raise ValueError("tree drawing %dx%d does not fit its %dx%d box" % (cols[-1] - cols[0] + 1, ground_y - rows[0] + 1, w, h))
-    ox, oy = min(hi, max(lo, w // 2 - base_x)), h - 1 - ground_y
-    out = Canvas(w, h)
-    for y in range(c.h):
-        for x in range(c.w):
-            if c.p[y][x]:
-                out.set(x + ox, y + oy, c.p[y][x])
+def tree_frames(level, species):
+    """The two frames of a grown tree, cut alike: one size, the trunk in the same columns and its
+    foot (the outline under it) on the bottom row, so only the leaves move between frames. The
+    pine and the willow keep their boxes (TREE_BOX) with the trunk on the centre, or as near it as
+    the crown allows; the others are cut to what both frames draw."""
+    drawn = [tree(level, fr, species) for fr in range(2)]
+    ground = max(g for _, _, g in drawn)
+    cols = [x - bx for c, bx, _ in drawn for x in range(c.w) if any(c.p[y][x] for y in range(c.h))]
+    tops = [y - g for c, _, g in drawn for y in range(c.h) if any(c.p[y])]
+    left, right, top = min(cols), max(cols), min(tops)
+    if species in TREE_BOX:
+        w, h = TREE_BOX[species][level - 1]
+        lo, hi = -left, w - 1 - right  # where the trunk may stand in the box
+        if lo > hi or -top >= h:
+            raise ValueError("tree_%s_%d (%dx%d) does not fit its %dx%d box" % (species, level, right - left + 1, 1 - top, w, h))
+        at = min(hi, max(lo, w // 2))
+    else:
+        w, h, at = right - left + 1, 1 - top, -left
+    out = []
+    for c, bx, g in drawn:
+        f = Canvas(w, h)
+        for y in range(c.h):
+            for x in range(c.w):
+                if c.p[y][x]:
+                    f.set(x - bx + at, y - g + h - 1, c.p[y][x])
+        out.append(f)
     return out
 
 
@@ -739,7 +748,7 @@ def pine(level, sway):
                 c.set(x, y, "e")
                 c.set(x, y + 1, "d")
     outline(c, "k")
-    return fit_box(c, base_x, ground_y, TREE_BOX["pine"][level - 1])
+    return c, base_x, ground_y
 
 
 def seed(species, big):
@@ -886,7 +895,7 @@ def main(out):
     f.note("They are big pictures, so they are kept as PNG files in trees/ (palette colours only).")
     for species in SPECIES:
         for level in range(1, 8):
-            for fr in range(2):
-                f.image("tree_%s_%d_%d" % (species, level, fr), tree(level, fr, species), "trees", (0.5, 0))
+            for fr, frame in enumerate(tree_frames(level, species)):
+                f.image("tree_%s_%d_%d" % (species, level, fr), frame, "trees", (0.5, 0))
             f.animation("tree_%s_%d" % (species, level), 2)
     f.write(out)
