@@ -107,7 +107,7 @@ TEST(Executable, RefusesWhatItCannotDoWithTheReasonAndAFailingCode) {
 }
 
 // The review pages build from the game's own art and palette without a complaint: the first
-// gallery page, the two that put the set together, and the toolkit page.
+// gallery page, the three that put the set together, and the toolkit page.
 TEST(Executable, TheReviewPagesDrawWithoutComplaint) {
     const Scratch data("review");
     const Outcome refused =
@@ -117,9 +117,9 @@ TEST(Executable, TheReviewPagesDrawWithoutComplaint) {
         << refused.output;
     const int pages = std::stoi(m[1]);
     ASSERT_GE(pages, 3);
-    std::vector<std::string> runs = {"--gallery-page 1",
-                                     "--gallery-page " + std::to_string(pages - 1),
-                                     "--gallery-page " + std::to_string(pages), "--toolkit-demo"};
+    std::vector<std::string> runs = {"--gallery-page 1", "--toolkit-demo"};
+    for (int page = pages - 2; page <= pages; ++page)
+        runs.push_back("--gallery-page " + std::to_string(page));
     for (const std::string& run : runs) {
         SCOPED_TRACE(run);
         const fs::path shot = data / "shot.png";

@@ -4,7 +4,7 @@
 // 270 x 480 pixels of art on the same pixel grid and at the same scale as in the game; what does
 // not fit continues on the next page (--gallery-page 2, 3, ...), and a sprite bigger than a page
 // is shown in parts. The first page opens with the fonts over sky and soil, so their readability
-// shows too; the last two put the set together, above and under the ground.
+// shows too; the last three put the set together, at the surface, underground and deep down.
 
 #include <algorithm>
 #include <charconv>
@@ -98,6 +98,19 @@ std::deque<Sprite>& Parts() {
     return parts;
 }
 
+// The pixels (x, y, w, h) of `s` as a sprite of their own, placed by its top left corner.
+const Sprite* Region(const Sprite* s, int x, int y, int w, int h) {
+    Sprite part = *s;  // the name stays, so it is tinted as the whole
+    part.x = s->x + x;
+    part.y = s->y + y;
+    part.width = std::min(w, s->width - x);
+    part.height = std::min(h, s->height - y);
+    part.pivot = {0.f, 0.f};
+    part.border = {};
+    Parts().push_back(part);
+    return &Parts().back();
+}
+
 // A sprite bigger than `maxW` x `maxH` is shown as parts of it, left to right and top to bottom,
 // each at its own pixels (nothing is scaled).
 std::vector<const Sprite*> Cut(const Sprite* s, int maxW, int maxH) {
@@ -106,17 +119,7 @@ std::vector<const Sprite*> Cut(const Sprite* s, int maxW, int maxH) {
     const int w = (s->width + cols - 1) / cols, h = (s->height + rows - 1) / rows;
     std::vector<const Sprite*> out;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            Sprite part = *s;  // the name stays, so it is tinted as the whole
-            part.x = s->x + c * w;
-            part.y = s->y + r * h;
-            part.width = std::min(w, s->width - c * w);
-            part.height = std::min(h, s->height - r * h);
-            part.pivot = {0.f, 0.f};
-            part.border = {};
-            Parts().push_back(part);
-            out.push_back(&Parts().back());
-        }
+        for (int c = 0; c < cols; ++c) out.push_back(Region(s, c * w, r * h, w, h));
     return out;
 }
 
@@ -367,24 +370,40 @@ struct InPlaceKit {
         if (SpriteRenderer* r = Put(name, 0, y, Color::White(), false, {kPageW / 100.f, h / 100.f}))
             r->sortingOrder = order;
     }
-    // Soil bands from `y` down, each a whole number of its tiles (64 pixels, transitions 128) as
-    // the game lays them, with the side walls on both edges; returns the bottom.
-    int Soils(int y, std::initializer_list<std::pair<const char*, int>> bands) {
-        for (const auto& [soil, tiles] : bands) {
-            const std::string bkg = std::string("soil_") + soil + "_bkg";
-            const std::string border = std::string("soil_") + soil + "_border";
-            const Sprite* tile = Assets::Sprite(bkg);
-            const int h = tiles * (tile ? tile->height : 64);
-            Strip(bkg.c_str(), y, h, -30);
-            if (SpriteRenderer* l =
-                    Put(border.c_str(), 0, y, Color::White(), false, {0.24f, h / 100.f}))
-                l->sortingOrder = -5;
-            if (SpriteRenderer* r =
-                    Put(border.c_str(), kPageW - 24, y, Color::White(), true, {0.24f, h / 100.f}))
+    // A run of soil as the game's column shows it under the ground: each band one part of the
+    // soil's picture (part k of `soil_<soil>_bkg_rows`, which continues part k - 1 of the band
+    // above), its rows from `skip` on, with the side walls' same part on both edges; returns the
+    // bottom. Whole parts meet without a seam, as slices of a level do.
+    struct Band {
+        const char* soil;
+        int part;
+        int skip = 0;  // rows of the part above the page's view
+    };
+    int Soils(int y, std::initializer_list<Band> bands) {
+        for (const Band& b : bands) {
+            const Sprite* bkg = PartOf(std::string("soil_") + b.soil + "_bkg", b.part);
+            const Sprite* wall = PartOf(std::string("soil_") + b.soil + "_border", b.part);
+            if (!bkg) continue;
+            const int h = bkg->height - b.skip;
+            AddSprite(scene, Region(bkg, 0, b.skip, bkg->width, h), 0, y)->sortingOrder = -30;
+            if (wall) {
+                const Sprite* w = Region(wall, 0, b.skip, wall->width, h);
+                AddSprite(scene, w, 0, y)->sortingOrder = -5;
+                SpriteRenderer* r = AddSprite(scene, w, kPageW - w->width, y);
+                r->flipX = true;
                 r->sortingOrder = -5;
+                // A flip mirrors about the pivot (the left edge here): keep the box asked for.
+                r->gameObject()->transform().localPosition.x += w->width / 100.f;
+            }
             y += h;
         }
         return y;
+    }
+    // Part k of a soil picture (its frame list `<name>_rows`), or the picture itself.
+    static const Sprite* PartOf(const std::string& name, int k) {
+        if (const auto* rows = Assets::Animation(name + "_rows"); rows && !rows->empty())
+            return (*rows)[static_cast<std::size_t>(k) % rows->size()];
+        return Assets::Sprite(name);
     }
     // A root from (x0, y0) down to y1, swaying: live body, spent gauge, water at the tip.
     void Root(int x0, int y0, int y1, float sway) {
@@ -427,7 +446,7 @@ void SurfaceInPlace(InPlaceKit& k) {
     k.Put("grass_tuft_1", 150, ground - 7);
     k.Strip("ground_grass", ground - 7, 22, -10);
     const int soilTop = ground + 15;
-    k.Soils(soilTop, {{"topsoil", 1}, {"topsoil_loam", 1}, {"loam", 1}});
+    k.Soils(soilTop, {{"topsoil", 0}});
     k.Put("stone_round_m", 180, soilTop + 20, k.tints.stone);
     k.Put("clod_m", 36, soilTop + 70, k.tints.dirt);
     for (int level = 1; level <= 4; ++level) {
@@ -468,36 +487,25 @@ void SurfaceInPlace(InPlaceKit& k) {
     AddText(scene, "Hold to grow the root!", 40, 125, look.panelText, Assets::Font("default"), 50);
 }
 
-// The underground page: the soils from loam to rock with their transitions and side walls, the
-// obstacles and collectibles tinted as the game tints them, a root through it, the aquifer.
+// The underground page: loam running into clay, as a view a few slices down shows it, with the
+// collectibles and the lighter obstacles tinted as the game tints them and a root through them.
 void UndergroundInPlace(InPlaceKit& k) {
-    const int top = -40;  // the loam band's top lies above the page, as in a view under the ground
-    const int bottom =
-        k.Soils(top, {{"loam", 1}, {"loam_clay", 1}, {"clay", 1}, {"clay_rock", 1}, {"rock", 1}});
-    k.Strip("aquifer_bg", bottom + 8, kPageH - bottom - 8, -4);
-    for (int i = 0; i * 64 < kPageW; ++i)
-        if (SpriteRenderer* r = k.Put("aquifer_surface_1", i * 64, bottom - 4))
-            r->sortingOrder = -3;
+    k.Soils(0, {{"loam", 1, 120}, {"loam_clay", 2}});
     k.Put("stone_big_l", 170, 40, k.tints.stone);
     k.Put("stone_flat_m", 180, 150, k.tints.stone);
-    k.Put("stone_tall_m", 210, 300, k.tints.stone);
-    k.Put("stone_jag_m", 60, 230, k.tints.stone);
+    k.Put("stone_round_m", 200, 330, k.tints.stone);
     k.Put("stone_pebbles", 130, 270, k.tints.stone);
-    k.Put("stone_slab_l", 120, 360, k.tints.stone);
     k.Put("clod_l", 190, 100, k.tints.dirt);
+    k.Put("clod_m", 60, 300, k.tints.dirt);
     k.Put("clod_s", 40, 160, k.tints.dirt);
-    k.Put("cave_m", 140, 170);
-    k.Put("metal_plate_l", 30, 330);
-    k.Put("pipe_h", 36, 380);
-    k.Put("pipe_elbow", 100, 380);
-    k.Put("pipe_v", 102, 398, Color::White(), false, {0.1f, 0.2f});
+    k.Put("cave_m", 140, 190);
     const char* kinds[] = {"water", "poison", "oil"};
     for (int kind = 0; kind < 3; ++kind)
         for (int level = 1; level <= 4; ++level)
             for (int style = 0; style < 3; ++style) {
                 const std::string name = std::string(kinds[kind]) + "_" + std::to_string(level) +
                                          "_" + std::to_string(style);
-                const int x = 18 + level * 14, y = 20 + kind * 44 + style * 14;
+                const int x = 18 + level * 14, y = 22 + kind * 44 + style * 14;
                 SpriteRenderer* drop = k.Tinted(name.c_str(), x, y);
                 // Oil's glint and sheen lie untinted over the black droplet, as in the game.
                 const std::string sheen =
@@ -507,10 +515,33 @@ void UndergroundInPlace(InPlaceKit& k) {
                         r->sortingOrder = drop->sortingOrder + 1;
             }
     for (int level = 1; level <= 6; ++level)
-        k.Put(("mineral_" + std::to_string(level)).c_str(), 28 + level * 22, 200 + (level % 2) * 6);
-    k.Put("mycelium", 200, 230);
-    k.Put("saphire", 226, 246);
-    k.Root(128, -10, 330, 20.f);
+        k.Put(("mineral_" + std::to_string(level)).c_str(), 28 + level * 22, 400 + (level % 2) * 6);
+    k.Put("mycelium", 200, 240);
+    k.Put("saphire", 226, 256);
+    k.Root(128, -10, kPageH + 10, 20.f);
+}
+
+// The deep page: clay running into rock over the aquifer, with metal, pipes, the heavy stones
+// and a big cave, and a root's tip reaching the water.
+void DeepInPlace(InPlaceKit& k) {
+    const int bottom = k.Soils(0, {{"clay", 0, 200}, {"clay_rock", 1}});
+    k.Soils(bottom, {{"rock", 2}});
+    const int water = 430;
+    k.Strip("aquifer_bg", water + 8, kPageH - water - 8, -4);
+    for (int i = 0; i * 64 < kPageW; ++i)
+        if (SpriteRenderer* r = k.Put("aquifer_surface_1", i * 64, water - 4)) r->sortingOrder = -3;
+    k.Put("stone_slab_l", 120, 360, k.tints.stone);
+    k.Put("stone_tall_m", 210, 300, k.tints.stone);
+    k.Put("stone_jag_m", 60, 230, k.tints.stone);
+    k.Put("cave_l", 150, 120);
+    k.Put("metal_plate_l", 30, 330);
+    k.Put("metal_plate_rusty_s", 180, 60);
+    k.Put("pipe_h", 36, 390);
+    k.Put("pipe_elbow", 100, 390);
+    k.Put("pipe_v", 102, 408, Color::White(), false, {0.1f, 0.2f});
+    k.Put("mineral_5", 70, 150);
+    k.Put("mineral_6", 220, 200);
+    k.Root(96, -10, water + 6, 18.f);
 }
 
 void BuildGallery(app::AppContext& ctx) {
@@ -542,7 +573,7 @@ void BuildGallery(app::AppContext& ctx) {
     std::vector<Item> items = Items(atlas, *font);
     int pages = 1;
     std::vector<Placed> placed = Layout(items, specimenBottom, pages);
-    pages += 2;  // the last two pages put the set together
+    pages += 3;  // the last three pages put the set together
     int page = 1;
     if (!wanted.empty()) {
         auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), page);
@@ -553,15 +584,19 @@ void BuildGallery(app::AppContext& ctx) {
         }
     }
     const std::string number = std::to_string(page) + "/" + std::to_string(pages);
-    if (page >= pages - 1) {
+    if (page >= pages - 2) {
         InPlaceKit kit(scene, ctx.contentDir);
-        const bool surface = page == pages - 1;
-        if (surface)
+        const char* what = ": surface";
+        if (page == pages - 2) {
             SurfaceInPlace(kit);
-        else
+        } else if (page == pages - 1) {
             UndergroundInPlace(kit);
-        AddText(scene, "Gallery " + number + (surface ? ": surface" : ": underground"), kMargin,
-                kMargin - 2, look.text, outlined, 60);
+            what = ": underground";
+        } else {
+            DeepInPlace(kit);
+            what = ": deep";
+        }
+        AddText(scene, "Gallery " + number + what, kMargin, kMargin - 2, look.text, outlined, 60);
         return;
     }
     AddText(scene,
