@@ -26,9 +26,11 @@
 #include "engine/scene/Time.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/storage/TextResources.hpp"
+#include "game/core/CameraManager.hpp"
 #include "game/core/ContentTree.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
+#include "game/core/PlayerControlState.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/GameplayUI.hpp"
 #include "game/run/LevelEnd.hpp"
@@ -260,6 +262,33 @@ TEST_P(ScreenLook, EveryScreensTextIsWholeOnThePixelGridAndClearOfTheOthers) {
         play.Frames(m.frames);
         ExpectTextsReadable(scene, which + " after " + std::to_string(m.frames) + " frames");
     }
+}
+
+// When the root dies the camera leaves the tip for the tree above: it rises smoothly from where
+// the run left it, in landscape too, where the rest views are shown from lower down.
+TEST_P(ScreenLook, TheCameraRisesFromTheRunWithoutAJump) {
+    const Size size = GetParam();
+    Scene scene;
+    platform::HeadlessSession play(scene, size.w, size.h);
+    play.drawEveryFrame = false;
+    ASSERT_NE(BuildGameScene(Context(scene)), nullptr);
+    play.Frames(2);
+    PlayerManager* player = MadeUpRun(scene);
+    ASSERT_NE(player, nullptr);
+    player->currentRoot->tipPosition = {0.f, -3.f, 0.f};
+    player->SetControl(PlayerControlState::ROOT);
+    play.Frames(180);  // the view has caught up with the tip
+    Transform& rig = GM::Cam()->transform();
+    EXPECT_LT(rig.position().y, -2.f);
+    player->StopGrowth();
+    float last = rig.position().y, biggest = 0.f;
+    for (int i = 0; i < 150; ++i) {
+        play.Frames(1);
+        biggest = std::max(biggest, std::fabs(rig.position().y - last));
+        last = rig.position().y;
+    }
+    EXPECT_GT(last, 0.f) << "the camera did not rise to the tree";
+    EXPECT_LT(biggest, 0.2f) << "the camera jumped by " << biggest * 100.f << " pixels in a frame";
 }
 
 // A new game's first level: the hand points at the plant button, then, the seed thrown, shows

@@ -12,6 +12,7 @@ namespace pk {
 
 Vec3 FollowPlayer::Step(const Input& in, float dt) {
     Transform& rig = transform();
+    wide_ = in.wide;
     Vec3 target;
     float speed;
     if (!in.rootState) {
@@ -39,6 +40,10 @@ Vec3 FollowPlayer::Step(const Input& in, float dt) {
         quad->transform().localPosition = (snapped - delta) + Vec3(0.f, 0.f, 9.f);
     if (fogMask) fogMask->transform().SetPosition({0.f, -(rig.position().y + 15.07f), 0.f});
     return snapped;
+}
+
+Vec3 FollowPlayer::TargetAtRig() {
+    return transform().position() - (wide_ ? wideTargetShift : Vec3{});
 }
 
 void FollowPlayer::LateUpdate() {

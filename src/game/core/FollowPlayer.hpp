@@ -53,6 +53,9 @@ class FollowPlayer : public Component {
     // One follow step of the rig (its own position in the scene) over dt; returns the snapped
     // move and writes the quad's offset.
     Vec3 Step(const Input& in, float dt);
+    // The custom target that shows the view the rig shows now: where a screen that takes the
+    // camera over from a run starts its move, so the hand-over does not jump in landscape.
+    Vec3 TargetAtRig();
     // Where the rig rests for the custom target in the given orientation (before the clamp).
     Vec3 RestTarget(bool wide) const {
         return wide ? customCamTarget + wideTargetShift : customCamTarget;
@@ -64,6 +67,9 @@ class FollowPlayer : public Component {
 
   protected:
     void LateUpdate() override;
+
+  private:
+    bool wide_ = false;  // the orientation of the last step
 };
 
 }  // namespace pk

@@ -199,7 +199,7 @@ Routine PlayerManager::TreeRoutine() {
     PlaySfx(riseSFX);
     SetControl(PlayerControlState::NONE);
     FollowPlayer* follow = Follower();
-    const Vec3 start = follow ? follow->transform().position() : Vec3{};
+    const Vec3 start = follow ? follow->TargetAtRig() : Vec3{};
     if (hooks.gameplayUIHide) hooks.gameplayUIHide();
     const Vec3 up{0.f, 1.f, 0.f};
     for (float t = 0.f; t < 1.f; t += Time::deltaTime()) {
