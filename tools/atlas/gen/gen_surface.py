@@ -87,9 +87,11 @@ def parallax(seed, w, h, ramp, base, amp, trees=0, tree_ramp=None, bushes=0):
             else:
                 half = int(tw * math.sin(math.pi * (yy + 0.5) / th) / 1.6 + 0.5)
             for xx in range(-half, half + 1):
-                k = ramp[1] if xx > 0 else ramp[2]
+                # Lit from the left: the shaded half a step darker, a round crown's shoulder
+                # a step lighter.
+                k = ramp[0] if xx > 0 else ramp[1]
                 if tree_ramp != "pine" and xx < 0 and yy < th // 3 and len(ramp) > 3:
-                    k = ramp[3]  # the lit shoulder of a round crown
+                    k = ramp[3]
                 c.set_wrap(x + xx, top + yy, k)
     for _ in range(bushes):
         # Low hedges on the ridge: a few pixels of darker leaves with a lit top.
