@@ -602,9 +602,9 @@ def weeping_curtain(c, level, sway, base_x, ground_y, crown_cy, crown_rx, crown_
                         c.set(xx + wdt + 1, y + 1, ramp[0])
 
 
-# The grown trees' sizes in pixels (width, height) per species and level: records, the world map
-# and the level end place them by these, so a redrawn tree keeps its box (and its pivot at the
-# foot of the trunk, the bottom centre).
+# The pine's and the willow's boxes in pixels (width, height) per level, kept as they were first
+# drawn: the views that show a grown tree (the camera risen above the avatar at the end of a run)
+# were framed around these sizes. The pivot is the foot of the trunk, the bottom centre.
 TREE_BOX = {
     "pine": [(31, 38), (41, 54), (53, 72), (65, 94), (81, 118), (99, 146), (119, 180)],
     "willow": [(51, 35), (66, 53), (85, 72), (110, 91), (135, 115), (165, 142), (198, 170)],
