@@ -556,6 +556,32 @@ def weeping_curtain(c, level, sway, base_x, ground_y, crown_cy, crown_rx, crown_
                 length *= 0.5  # over the trunk the sprays are short: the trunk shows
             sprays.append((layer, x, top, int(length), d))
             x += spacing + (1 if layer == 0 and rnd.random() < 0.3 else 0) + rnd.randint(0, 1)
+    # On the crown's shoulders, a few sprays arch over and fall outward: drawn only on leaves
+    # already there (the outline stays the crown's), two pixels wide, lit on their upper side.
+    leaves = set("Ghijl")
+    crown_top = {}
+    for x in range(x_min, x_max + 1):
+        for y in range(c.h):
+            if c.get(x, y) in leaves:
+                crown_top[x] = y
+                break
+    x0 = x_min + rnd.randint(2, 4)
+    while x0 < x_max - 2:
+        d = (x0 - base_x) / crown_rx
+        if abs(d) > 0.3 and x0 in crown_top:
+            side = -1 if d < 0 else 1
+            length = int(crown_ry * rnd.uniform(0.5, 0.9))
+            lit = d < 0
+            for i in range(length):
+                x = x0 + side * int(round((i / max(1, length)) ** 0.7 * 3))
+                y = crown_top[x0] + 2 + i
+                keys = ("l" if i < 2 else "j", "i") if lit else ("i", "h")
+                for k, key in enumerate(keys):
+                    if c.get(x + k, y) in leaves:
+                        c.set(x + k, y, key)
+                if c.get(x + 2, y) in leaves and i % 2:
+                    c.set(x + 2, y, "h" if lit else "G")  # the shade the spray casts
+        x0 += rnd.randint(4, 7)
     for layer, x0, top, length, d in sprays:
         if length < 3:
             continue
