@@ -166,7 +166,7 @@ async function loadGame(page, visit) {
     check(s.log.errors === 0 && s.log.warnings === 0, `nothing logged as wrong (${s.log.errors} errors, ${s.log.warnings} warnings)`);
 
     const silentContext = await audioContext(page);
-    check(s.audio && s.audio.open && s.audio.framesPlayed === 0 && silentContext === 'suspended',
+    check(s.audio && s.audio.open && s.audio.framesPlayed === 0 && s.audio.loudest === 0 && silentContext === 'suspended',
           `before the first touch the sound waits: the output asked for ${s.audio && s.audio.framesPlayed} frames, its context is ${silentContext}`);
     // The game's own lines are "[level] message"; the browser adds its notes (a deprecation).
     const alarming = first.logs.filter((l) => /^(error|warn|page error)/.test(l) && !/deprecated/.test(l));
@@ -178,7 +178,10 @@ async function loadGame(page, visit) {
     const soundingContext = await audioContext(page);
     s = await state(page);
     check(sounding && soundingContext === 'running',
-          `after the first touch sound plays (${s.audio.framesPlayed} frames, context ${soundingContext})`);
+          `after the first touch the output plays (${s.audio.framesPlayed} frames, context ${soundingContext})`);
+    // The map's music (or the touch's own sound) reaches the output, not only silence.
+    const heard = await waitForState(page, '(s) => s.audio.loudest > 0.001', 20);
+    check(heard, `and something is heard (loudest sample ${(await state(page)).audio.loudest})`);
 
     // ---- Plant, then hold a finger and steer the root until its health is spent.
     check(await tapControl(page, 'PlantButton', 20), 'the seed is planted by touch');
@@ -243,8 +246,10 @@ async function loadGame(page, visit) {
     if (slow) {
       const steps = slow.bar.widths.map((w) => parseFloat(w));
       const rising = steps.every((w, i) => i === 0 || w >= steps[i - 1]);
-      check(steps.filter((w) => w > 0 && w < 100).length >= 2 && rising && steps[steps.length - 1] === 100,
-            `the loading bar rises with the download (${slow.bar.widths.map((w) => Math.round(parseFloat(w)) + '%').join(' ')})`);
+      const between = steps.filter((w) => w > 0 && w < 100);
+      check(between.length >= 2 && rising && steps[steps.length - 1] === 100,
+            `the loading bar rises with the download (${between.length} steps between 0 and 100 %, ` +
+            `${rising ? 'never back' : 'going back: ' + slow.bar.widths.join(' ')}, ending at ${steps[steps.length - 1]} %)`);
     }
   } finally {
     await browser.close();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -19,19 +21,26 @@ bool startedSubsystem = false;  // whether Close should shut SDL's audio down ag
 // Frames the output has asked for since the device opened. In a browser it asks for none until
 // the page's first touch or click lets sound start.
 std::atomic<std::int64_t> rendered{0};
+// The loudest sample played since the device opened (written by the callback alone).
+std::atomic<float> loudest{0.f};
 
 void Callback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<AudioMixer*>(user);
     const int frames = bytes / int(2 * sizeof(float));
     mixer->Render(reinterpret_cast<float*>(stream), frames);
     rendered += frames;
+    const float* samples = reinterpret_cast<const float*>(stream);
+    float peak = loudest.load(std::memory_order_relaxed);
+    for (int i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    loudest.store(peak, std::memory_order_relaxed);
 }
 
-// The state dump's "audio": whether a device plays and how far it has played.
+// The state dump's "audio": whether a device plays, how far and how loud it has played.
 StateSection audioSection{"audio", [] {
                               JsonValue o = JsonValue::MakeObject();
                               o.Set("open", device != 0);
                               o.Set("framesPlayed", rendered.load());
+                              o.Set("loudest", loudest.load());
                               return o;
                           }};
 
@@ -63,6 +72,7 @@ bool AudioDevice::Open(AudioMixer& mixer) {
     }
     playing = &mixer;
     rendered = 0;
+    loudest = 0.f;
     mixer.SetPaused(false);
     SDL_PauseAudioDevice(device, 0);
     return true;
