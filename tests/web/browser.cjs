@@ -120,8 +120,14 @@ async function loadGame(page, visit) {
     widths: window.loadingBarSeen,
     hidden: getComputedStyle(document.getElementById('loading')).display === 'none',
   }));
-  console.log(`     first frame ${Math.round(ms)} ms after the page started`);
-  return { logs, firstFrameMs: ms, bar };
+  // What came over the wire for each of the page's files (0 when the browser had it already).
+  const files = await evaluate(page, () => performance.getEntriesByType('navigation').concat(
+    performance.getEntriesByType('resource')).map((e) => [e.name.replace(/^.*\//, ''), e.transferSize]));
+  const wire = files.filter(([name]) => /^pelkira\./.test(name));
+  const bytes = wire.reduce((sum, [, size]) => sum + size, 0);
+  console.log(`     first frame ${Math.round(ms)} ms after the page started; ` +
+              `${(bytes / 1e6).toFixed(2)} MB over the wire (${wire.map(([n, b]) => `${n} ${b}`).join(', ')})`);
+  return { logs, firstFrameMs: ms, bar, bytes };
 }
 
 (async () => {
@@ -153,7 +159,7 @@ async function loadGame(page, visit) {
     // ---- First visit: a new game, silent until the first touch.
     const first = await loadGame(page, 'first visit');
     if (!first) throw new Error('the game did not start');
-    timing.push(`first frame, first visit: ${Math.round(first.firstFrameMs)} ms`);
+    timing.push(`first frame, first visit: ${Math.round(first.firstFrameMs)} ms, ${first.bytes} bytes over the wire`);
     check(first.bar.widths.length > 0 && first.bar.widths[first.bar.widths.length - 1] === '100%' && first.bar.hidden,
           `the loading bar fills and goes with the first frame (${first.bar.widths.join(' ')})`);
     await sleep(1500);
@@ -226,7 +232,7 @@ async function loadGame(page, visit) {
     // ---- Second visit: the same progress.
     const second = await loadGame(page, 'second visit');
     if (second) {
-      timing.push(`first frame, second visit: ${Math.round(second.firstFrameMs)} ms`);
+      timing.push(`first frame, second visit: ${Math.round(second.firstFrameMs)} ms, ${second.bytes} bytes over the wire`);
       await sleep(1000);
       const again = await state(page);
       check(again.screen === 'WorldMap' && again.level.currentLevel === played.level.currentLevel &&
@@ -241,9 +247,11 @@ async function loadGame(page, visit) {
 
     // ---- A slow connection: the bar shows the download as it comes.
     await page.setCacheEnabled(false);
-    await page.emulateNetworkConditions({ download: 12e6, upload: 1e6, latency: 20 });
+    // About a phone's 12 Mbit/s.
+    await page.emulateNetworkConditions({ download: 1.5e6, upload: 0.5e6, latency: 40 });
     const slow = await loadGame(page, 'a visit over a slow connection');
     if (slow) {
+      timing.push(`first frame over 12 Mbit/s: ${Math.round(slow.firstFrameMs)} ms, ${slow.bytes} bytes over the wire`);
       const steps = slow.bar.widths.map((w) => parseFloat(w));
       const rising = steps.every((w, i) => i === 0 || w >= steps[i - 1]);
       const between = steps.filter((w) => w > 0 && w < 100);
