@@ -245,6 +245,18 @@ async function loadGame(page, visit) {
             `nothing logged as wrong on the second visit (${again.log.errors} errors, ${again.log.warnings} warnings)`);
     }
 
+    // ---- The phone turned on its side: the canvas follows the page, the picture the landscape
+    // rules (whole multiples, bars), and the map's controls stay where a finger finds them.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+    const turned = await waitFor(page, (w) => Module.canvas.width === w, phone.height * phone.deviceScaleFactor, 5);
+    await sleep(500);
+    const side = await lookAt(page, path.join(outDir, 'browser-landscape.png'));
+    const play = await control(page, 'LevelSelectButton');
+    check(turned && side.black < 0.6 && side.colours > 12 && play !== '',
+          `turned on its side the page shows the map (${side.width}x${side.height}, ${Math.round(side.black * 100)} % black, ` +
+          `PLAY at ${play || 'nowhere'})`);
+    await page.setViewport(phone);
+
     // ---- A slow connection: the bar shows the download as it comes.
     await page.setCacheEnabled(false);
     // About a phone's 12 Mbit/s.
