@@ -149,8 +149,10 @@ std::string WrapLabel(const std::string& label, int width, int least, const Bitm
 }
 
 std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
-    const int maxW = kPageW - 2 * kMargin;
-    const int maxH = kPageH - kTop - kMargin - kLabelGap - font.lineHeight;
+    // A piece may take the page's whole width (a soil is as wide as the view); pieces wider
+    // than the margins allow stand alone on their row from the page's left edge.
+    const int maxW = kPageW;
+    const int maxH = kPageH - kTop - kMargin - kLabelGap - 2 * font.lineHeight;
     std::vector<Item> items;
     std::set<const Sprite*> framed;
     std::vector<std::pair<std::size_t, Item>>
@@ -162,11 +164,34 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
     };
     for (const std::string& name : atlas.animationNames()) {
         const SpriteAnimation* a = atlas.AnimationInfo(name);
-        Item item;
-        item.label = name + " (" + std::to_string(a->frames.size()) + ")";
-        item.sprites = a->frames;
         for (const Sprite* s : a->frames) framed.insert(s);
-        ordered.emplace_back(placeOf(a->frames.front()->name), std::move(item));
+        // Frames that would not fit a page together, even wrapped, are shown one by one.
+        int rowW = 0, rowH = 0, tall = 0;
+        bool fits = true;
+        for (const Sprite* s : a->frames) {
+            fits = fits && s->width <= maxW - 2 * kMargin;
+            if (rowW && rowW + kFrameGap + s->width > maxW - 2 * kMargin) {
+                tall += rowH + kFrameGap;
+                rowW = rowH = 0;
+            }
+            rowW += (rowW ? kFrameGap : 0) + s->width;
+            rowH = std::max(rowH, s->height);
+        }
+        fits = fits && tall + rowH <= maxH;
+        const std::size_t n = a->frames.size();
+        if (fits) {
+            Item item;
+            item.label = name + " (" + std::to_string(n) + ")";
+            item.sprites = a->frames;
+            ordered.emplace_back(placeOf(a->frames.front()->name), std::move(item));
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            for (const Sprite* part : Cut(a->frames[i], maxW, maxH))
+                ordered.emplace_back(placeOf(a->frames.front()->name),
+                                     Item{name + " " + std::to_string(i + 1) + "/" +
+                                              std::to_string(n) + " (" + a->frames[i]->name + ")",
+                                          {part}});
     }
     for (const std::string& name : atlas.spriteNames()) {
         const Sprite* s = atlas.Find(name);
@@ -190,7 +215,7 @@ std::vector<Item> Items(const SpriteAtlas& atlas, const BitmapFont& font) {
         // Frame lists too wide for the page wrap their frames onto more rows.
         int rows = 1, rowW = 0, widest = 0;
         for (const Sprite* s : item.sprites) {
-            if (rowW && rowW + kFrameGap + s->width > maxW) {
+            if (rowW && rowW + kFrameGap + s->width > maxW - 2 * kMargin) {
                 ++rows;
                 rowW = 0;
             }
@@ -221,7 +246,8 @@ std::vector<Placed> LayoutTo(const std::vector<Item>& items, int firstPageTop, i
     std::vector<Placed> placed;
     int page = 1, x = kMargin, y = firstPageTop, rowH = 0;
     for (const Item& item : items) {
-        if (x > kMargin && x + item.w > kPageW - kMargin) {
+        const bool fullWidth = item.w > kPageW - 2 * kMargin;
+        if (rowH > 0 && (fullWidth || x + item.w > kPageW - kMargin)) {
             x = kMargin;
             y += rowH + kGap;
             rowH = 0;
@@ -232,8 +258,8 @@ std::vector<Placed> LayoutTo(const std::vector<Item>& items, int firstPageTop, i
             y = kTop;
             rowH = 0;
         }
-        placed.push_back({&item, page, x, y});
-        x += item.w + kGap;
+        placed.push_back({&item, page, fullWidth ? 0 : x, y});
+        x = fullWidth ? kPageW : x + item.w + kGap;  // nothing beside a full-width piece
         rowH = std::max(rowH, item.h);
     }
     pageCount = page;
@@ -621,7 +647,7 @@ void BuildGallery(app::AppContext& ctx) {
             AddSprite(scene, s, x, y + rowH - s->height)->color = tints.For(s->name);
             x += s->width + kFrameGap;
         }
-        AddText(scene, item.label, p.x, p.y + item.artH + kLabelGap, look.label);
+        AddText(scene, item.label, std::max(p.x, kMargin), p.y + item.artH + kLabelGap, look.label);
     }
 }
 
