@@ -15,15 +15,18 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
 #include "game/core/CameraManager.hpp"
+#include "game/core/ContentLevel.hpp"
 #include "game/core/FollowPlayer.hpp"
 #include "game/core/GM.hpp"
 #include "game/level/LevelManager.hpp"
 #include "game/level/LevelSlice.hpp"
 #include "game/level/LevelSpawner.hpp"
+#include "game/level/SoilParts.hpp"
 #include "game/root/RootController.hpp"
 #include "game/run/PlayerManager.hpp"
 #include "game/scene/GameScene.hpp"
@@ -61,6 +64,9 @@ struct GameScenario : ::testing::Test {
         Time::Reset();
         Random::InitState(7);
         ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
+        // Loading the art again frees the fonts of the last load: the text renderers' default
+        // font (which a scene built earlier in this process set) must be the new one.
+        TextRenderer::SetDefaultFont(Assets::Font("default"));
         TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     }
 };
@@ -380,6 +386,59 @@ TEST_F(GameScenario, SlicesOfOneSoilShowTheNextPartOfItsPictures) {
     build(again, againWalls);
     EXPECT_EQ(again, bkgs);
     EXPECT_EQ(againWalls, walls);
+}
+
+// While a level is built the backdrop's column follows it: one band per slice, showing in row i
+// what slice i shows, and beside it (a landscape view is wider than the column) other parts of
+// the same soil, so the layers line up across the walls without the earth between them showing
+// again; once the level is cleared away the column is the authored one again.
+TEST_F(GameScenario, TheBackdropFollowsTheLevelsSoilsWhileThereIsOne) {
+    const std::vector<std::string> names = {"meadow_topsoil_01", "meadow_toploam_01",
+                                            "meadow_loamstones_01", "meadow_loamstones_02",
+                                            "meadow_loamclay_01"};
+    Scene scene;
+    platform::HeadlessSession play(scene, 960, 540);
+    play.drawEveryFrame = false;
+    std::string error;
+    RootScenarioOptions options;
+    options.slices = names;
+    Backdrop backdrop;
+    RootScenario s =
+        BuildDressedRootScenario(scene, PELKIRA_CONTENT_DIR, options, error, &backdrop);
+    ASSERT_NE(s.spawner, nullptr) << error;
+    SoilBackdrop* soil = backdrop.soil;
+    ASSERT_NE(soil, nullptr);
+    play.Frames(static_cast<int>(names.size()) + 5);
+    ASSERT_TRUE(s.spawner->built()) << s.spawner->error();
+    LevelManager* level = GM::Find<LevelManager>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelSlices.size(), names.size());
+
+    ASSERT_EQ(soil->Shown().size(), names.size());
+    EXPECT_NEAR(soil->ShownTop(), 0.f, 1e-5f);  // the first slice's top
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const LevelSlice* slice = level->levelSlices[i].get();
+        ASSERT_TRUE(slice && slice->background && slice->border);
+        const int band = static_cast<int>(i);
+        EXPECT_EQ(soil->BandAt(-3.f * static_cast<float>(i) - 1.5f), band);
+        EXPECT_EQ(soil->TileAt(band, 0, 0), slice->background->sprite);
+        EXPECT_EQ(soil->WallAt(band, 0), slice->border->sprite);
+        const std::vector<const Sprite*> parts = SoilParts(slice->soilData->bkg.get());
+        for (int col : {-1, 1}) {
+            const Sprite* beside = soil->TileAt(band, 0, col);
+            EXPECT_NE(std::find(parts.begin(), parts.end(), beside), parts.end())
+                << "column " << col << " is not of the slice's soil";
+            EXPECT_NE(beside, slice->background->sprite) << "column " << col;
+        }
+    }
+    // Below the level its last soil runs on.
+    EXPECT_EQ(soil->BandAt(-100.f), static_cast<int>(names.size()) - 1);
+
+    s.spawner->DestroyRunObjects();
+    play.Frames(2);
+    ASSERT_EQ(soil->Shown().size(), soil->bands.size());
+    EXPECT_EQ(soil->TileAt(0, 0, 0), soil->bands[0].bkg);
 }
 
 struct Tip {

@@ -130,6 +130,7 @@ bool LevelSlice::GenerateFromData(const LevelSliceData& data, const DataLibrary&
         sliceHeight > 0.f
             ? static_cast<int>(std::lround(-(transform().localPosition.y + b.top) / sliceHeight))
             : 0;
+    soilData = soil;
     const Sprite* wall = SoilPartAt(SoilParts(soil->border.get()), row);
     if (border) border->sprite = wall;
     if (borderRight) borderRight->sprite = wall;

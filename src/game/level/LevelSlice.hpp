@@ -12,6 +12,7 @@ class ObstacleManager;
 class SpriteRenderer;
 struct LevelSliceData;
 struct RootTemplateData;
+struct SoilTypeData;
 struct Template;
 
 // One soil slice of a level, three units tall: its collision map (ObstacleManager), its border
@@ -23,6 +24,7 @@ class LevelSlice : public Component {
     SpriteRenderer* border = nullptr;       // the left wall
     SpriteRenderer* borderRight = nullptr;  // the same wall, mirrored
     SpriteRenderer* background = nullptr;
+    const SoilTypeData* soilData = nullptr;  // the soil it was dressed with
 
     // Dresses the empty slice from its data: soil pictures, zones, placements, the stored
     // collision map, the mineral level. Bad content (a soil type outside the list, a placement

@@ -9,6 +9,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/core/ContentLevel.hpp"
+#include "game/core/GM.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/level/LevelSlice.hpp"
+#include "game/level/ObstacleManager.hpp"
 #include "game/level/SoilParts.hpp"
 
 namespace pk {
@@ -23,19 +28,21 @@ constexpr int kMaxColumns = 16;
 }  // namespace
 
 float SoilBackdrop::BandTop(int i) const {
-    float y = top;
-    for (int k = 0; k < i && k < static_cast<int>(bands.size()); ++k) y -= bands[k].height;
+    const std::vector<SoilBand>& shown = Shown();
+    float y = ShownTop();
+    for (int k = 0; k < i && k < static_cast<int>(shown.size()); ++k) y -= shown[k].height;
     return y;
 }
 
 int SoilBackdrop::BandAt(float y) const {
-    if (bands.empty() || y > top) return -1;
-    float t = top;
-    for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
-        t -= bands[i].height;
+    const std::vector<SoilBand>& shown = Shown();
+    float t = ShownTop();
+    if (shown.empty() || y > t) return -1;
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+        t -= shown[i].height;
         if (y > t) return static_cast<int>(i);
     }
-    return static_cast<int>(bands.size()) - 1;
+    return static_cast<int>(shown.size()) - 1;
 }
 
 const Sprite* SoilBackdrop::TileAt(int band, int row, int col) const {
@@ -48,12 +55,49 @@ const Sprite* SoilBackdrop::WallAt(int band, int row) const {
     return SoilPartAt(parts_[band].border, parts_[band].firstRow + row);
 }
 
+bool SoilBackdrop::FollowLevel() {
+    // Gathered into scratch lists kept from frame to frame, so a frame allocates nothing.
+    std::vector<const void*>& slices = scratchSlices_;
+    std::vector<SoilBand>& levelBands = scratchBands_;
+    slices.clear();
+    levelBands.clear();
+    float levelTop = 0.f;
+    const LevelManager* level = followLevel ? GM::Find<LevelManager>() : nullptr;
+    if (level) {
+        for (const Ref<LevelSlice>& ref : level->levelSlices) {
+            const LevelSlice* slice = ref.get();
+            // A slice gone (the run's objects cleared) or not dressed: no level to follow.
+            if (!slice || !slice->soilData || !slice->soilData->bkg.get() ||
+                !slice->obstacleManager) {
+                slices.clear();
+                levelBands.clear();
+                break;
+            }
+            const ObstacleManager::Bounds& b = slice->obstacleManager->levelBounds;
+            if (slices.empty()) levelTop = slice->transform().position().y + b.top;
+            // The soil too: a new level's slices may stand where the last one's did.
+            slices.push_back(slice);
+            slices.push_back(slice->soilData);
+            levelBands.push_back(
+                {slice->soilData->bkg.get(), slice->soilData->border.get(), b.top - b.bottom});
+        }
+    }
+    if (built_ && slices == levelSlices_) return false;
+    levelSlices_.swap(slices);
+    levelBands_.swap(levelBands);
+    levelTop_ = levelTop;
+    following_ = !levelBands_.empty();
+    return true;
+}
+
 void SoilBackdrop::Build() {
+    built_ = true;
     parts_.clear();
     tops_.clear();
-    float y = top;
+    const std::vector<SoilBand>& shown = Shown();
+    float y = ShownTop();
     int row = 0;
-    for (const SoilBand& band : bands) {
+    for (const SoilBand& band : shown) {
         tops_.push_back(y);
         y -= band.height;
         Parts p;
@@ -83,7 +127,8 @@ SpriteRenderer* SoilBackdrop::Piece(std::vector<SpriteRenderer*>& pool, std::siz
 }
 
 void SoilBackdrop::Fit() {
-    if (parts_.size() != bands.size()) Build();
+    if (FollowLevel() || parts_.size() != Shown().size()) Build();
+    const std::vector<SoilBand>& shown = Shown();
     std::size_t tilesUsed = 0, wallsUsed = 0;
     Camera* cam = view ? view.get() : Camera::main();
     if (cam) {
@@ -104,11 +149,11 @@ void SoilBackdrop::Fit() {
             r->transform().SetPosition({x0 + px * size.x, y0 + s->pivot.y * size.y, pos.z});
         };
 
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            const SoilBand& band = bands[i];
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const SoilBand& band = shown[i];
             const float bandTop = tops_[i];
             // The last band has no bottom; every other one is as tall as its authored height.
-            const float bandBottom = i + 1 == bands.size() ? -kInf : tops_[i + 1];
+            const float bandBottom = i + 1 == shown.size() ? -kInf : tops_[i + 1];
             const float lo = std::max(bandBottom, viewBottom), hi = std::min(bandTop, viewTop);
             if (!band.bkg || lo >= hi) continue;
 

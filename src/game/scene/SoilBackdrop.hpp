@@ -30,16 +30,25 @@ struct SoilBand {
 // above stopped) and row k shows part k of its soil, so parts meet as they were drawn to; a
 // column beside the level's (in a view wider than it) starts one part further on, so what shows
 // beside the walls is not what shows between them.
+//
+// While a level is built the column follows it instead: one band per slice, of the slice's soil,
+// from the first slice's top down (the last slice's soil runs on below the level), so the earth
+// beside the walls of a wide view is the soil of the slice beside it, and the column's row i
+// shows what slice i shows.
 class SoilBackdrop : public Component {
   public:
-    std::vector<SoilBand> bands;  // top to bottom
+    std::vector<SoilBand> bands;  // top to bottom, when no level is built
     float top = 0.f;              // scene height of the first band's top edge
+    bool followLevel = true;      // follow the level's slices while there are any
     float left = -1.35f;          // scene x of the walls' outer edges
     float right = 1.35f;
     int sortingOrder = -100;  // the walls draw one above
     int layer = 0;
     Ref<Camera> view;  // whose view is covered (none: the main camera)
 
+    // The bands shown (the level's while it is followed, `bands` otherwise) and their top.
+    const std::vector<SoilBand>& Shown() const { return following_ ? levelBands_ : bands; }
+    float ShownTop() const { return following_ ? levelTop_ : top; }
     // The band holding scene height y (the last one below the column's end), or -1 above it.
     int BandAt(float y) const;
     // Scene height of band i's top edge.
@@ -62,6 +71,17 @@ class SoilBackdrop : public Component {
         int firstRow = 0;  // the column's row of the band's top row
     };
     std::vector<Parts> parts_;
+    // The level followed: its slices and their soils when the parts were made, and the bands
+    // made from them.
+    bool following_ = false;
+    std::vector<const void*> levelSlices_;
+    std::vector<SoilBand> levelBands_;
+    std::vector<const void*> scratchSlices_;
+    std::vector<SoilBand> scratchBands_;
+    float levelTop_ = 0.f;
+    bool built_ = false;
+    // Whether the level's slices changed since the parts were made (and takes them up).
+    bool FollowLevel();
     std::vector<float> tops_;  // band tops, then the last band's (endless) bottom
     // Renderers handed out each frame, the rest switched off: one per picture in view.
     std::vector<SpriteRenderer*> tiles_, walls_;
