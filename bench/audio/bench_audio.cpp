@@ -15,6 +15,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioRing.hpp"
 #include "engine/audio/MusicScore.hpp"
 #include "engine/audio/MusicSynth.hpp"
 
@@ -153,6 +154,47 @@ void MusicBakeLoop(benchmark::State& state) {
     state.counters["clip_MB"] = clipBytes / 1e6;
 }
 BENCHMARK(MusicBakeLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One loop streamed as the game plays it: its preparation (the level measured, the lead-in) and
+// then 20 s of it made into its ring as the mixer takes it, in slices of 2048 frames. Reports the
+// preparation (prepare_ms), what a second of streamed music costs (ms_per_s, x_realtime: one
+// audible loop; a muted one costs nothing), and the heap the stream holds while it plays
+// (held_MB: ring, notes sounding, echo, room) and at most while it prepares (prepare_MB).
+void MusicStreamLoop(benchmark::State& state) {
+    const char* name = kLoops[state.range(0)];
+    auto score = std::make_shared<pk::MusicScore>(LoadScore(name, state));
+    double prepareSeconds = 0.0, playSeconds = 0.0, held = 0.0, preparing = 0.0;
+    constexpr int kPlayFrames = 20 * 48000;
+    for (auto _ : state) {
+        const double before = Heap();
+        auto t0 = std::chrono::steady_clock::now();
+        pk::MusicStream stream(score, std::make_shared<pk::AudioRing>(32768));
+        while (!stream.Prepare(2048)) {
+            state.PauseTiming();
+            preparing = std::max(preparing, Heap() - before);
+            state.ResumeTiming();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        pk::AudioRing& ring = *stream.ring();
+        for (int made = 0; made < kPlayFrames;) {
+            ring.Consume(ring.writePosition());  // the mixer took all there was
+            made += stream.Fill(2048);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        held = Heap() - before;
+        prepareSeconds += std::chrono::duration<double>(t1 - t0).count();
+        playSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.SetLabel(name);
+    const double n = double(state.iterations());
+    const double music = n * kPlayFrames / 48000.0;
+    state.counters["prepare_ms"] = 1000.0 * prepareSeconds / n;
+    state.counters["ms_per_s"] = 1000.0 * playSeconds / music;
+    state.counters["x_realtime"] = music / playSeconds;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["prepare_MB"] = preparing / 1e6;
+}
+BENCHMARK(MusicStreamLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -48,6 +48,7 @@ int RenderAudio(const pk::app::AppModeArgs& args) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     std::string error;
+    pk::Audio::SetStreamed(false);  // the loops stored whole, to be written out
     if (!pk::Audio::Load(content, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

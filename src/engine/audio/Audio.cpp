@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/AudioRing.hpp"
+
 #include "engine/audio/AudioFile.hpp"
 #include "engine/audio/MusicScore.hpp"
 #include "engine/audio/MusicSynth.hpp"
@@ -29,17 +31,58 @@ struct MusicJob {
     std::shared_ptr<AudioClip> clip;
 };
 
+// A slice of rendering: 43 ms of music, about half a millisecond on a desktop core.
+constexpr int kSliceFrames = 2048;
+// What a stream renders ahead: 0.68 s, enough to ride out a long frame in the browser, where the
+// frame loop feeds it.
+constexpr int kRingFrames = 32768;
+
+// The music still to be made, and the streams to keep fed. One thread at a time works it: the
+// worker, or the frame loop through Pump().
+struct MusicWork {
+    std::vector<std::shared_ptr<MusicStream>> streams;  // prepared in this order
+    std::vector<MusicJob> bakes;
+    std::size_t nextBake = 0;
+    std::unique_ptr<MusicBake> baking;
+    std::atomic<bool> pending{true};  // something is still to be prepared or baked
+
+    // One round: every prepared stream topped up, then a slice of what is still to be made (the
+    // loops before the jingles). False when there was nothing to do.
+    bool Step() {
+        bool did = false;
+        for (auto& stream : streams) did = stream->Fill(kSliceFrames) > 0 || did;
+        for (auto& stream : streams)
+            if (!stream->prepared()) {
+                stream->Prepare(kSliceFrames);
+                return true;
+            }
+        if (nextBake < bakes.size()) {
+            if (!baking)
+                baking = std::make_unique<MusicBake>(bakes[nextBake].score, bakes[nextBake].clip);
+            if (baking->Step(kSliceFrames)) {
+                baking.reset();
+                ++nextBake;
+            }
+            return true;
+        }
+        if (pending.load(std::memory_order_relaxed)) {
+            std::vector<MusicJob>().swap(bakes);
+            nextBake = 0;
+            pending.store(false, std::memory_order_release);
+        }
+        return did;
+    }
+};
+
 struct Registry {
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
     std::vector<std::string> music;
     bool threaded = true;
-    // With threads: one worker renders the queue.
+    bool streamed = true;
+    std::shared_ptr<MusicWork> work;
+    // With threads, one worker works it; without, Pump() does.
     std::thread worker;
     std::atomic<bool> cancel{false};
-    // Without: Pump() renders it, a slice at a time.
-    std::vector<MusicJob> queue;
-    std::size_t nextJob = 0;
-    std::unique_ptr<MusicBake> baking;
 
     // A worker still rendering when the program ends is stopped, not left to outlive its clips.
     ~Registry() { Stop(); }
@@ -47,14 +90,9 @@ struct Registry {
         cancel = true;
         if (worker.joinable()) worker.join();
         cancel = false;
-        baking.reset();
-        queue.clear();
-        nextJob = 0;
+        work.reset();
     }
 };
-
-// A slice of rendering: 43 ms of music, about half a millisecond on a desktop core.
-constexpr int kSliceFrames = 2048;
 
 Registry& R() {
     static Registry r;
@@ -102,19 +140,28 @@ bool LoadScore(const fs::path& file, MusicScore& score, std::string* error) {
     return true;
 }
 
-bool AddMusic(const fs::path& file, std::vector<MusicJob>& jobs, std::string* error) {
+// A loop is streamed (made as it plays) unless the loops are to be stored; a jingle is baked
+// into its clip. Either way the clip exists at once.
+bool AddMusic(const fs::path& file, MusicWork& work, std::string* error) {
     auto score = std::make_shared<MusicScore>();
     if (!LoadScore(file, *score, error)) return false;
-    auto clip =
-        AudioClip::Reserve(file.stem().string(), 2, MusicFrames(*score), SampleFormat::Int16);
+    const std::string name = file.stem().string();
+    if (score->loop && R().streamed) {
+        auto ring = std::make_shared<AudioRing>(kRingFrames);
+        if (!AddClip(AudioClip::Streamed(name, MusicFrames(*score), ring), file, error))
+            return false;
+        work.streams.push_back(std::make_shared<MusicStream>(std::move(score), std::move(ring)));
+        return true;
+    }
+    auto clip = AudioClip::Reserve(name, 2, MusicFrames(*score), SampleFormat::Int16);
     if (!AddClip(clip, file, error)) return false;
-    jobs.push_back({std::move(score), std::move(clip)});
+    work.bakes.push_back({std::move(score), std::move(clip)});
     return true;
 }
 
 // Effects are made now; the jingles among them (.music) are rendered now as well, or queued in
 // `deferred` when given.
-bool LoadSoundFolder(const fs::path& dir, std::vector<MusicJob>* deferred, std::string* error) {
+bool LoadSoundFolder(const fs::path& dir, MusicWork* deferred, std::string* error) {
     for (const fs::path& file : FilesIn(dir)) {
         std::string ext = file.extension().string();
         std::string name = file.stem().string();
@@ -158,29 +205,26 @@ bool Audio::Load(const std::string& contentDir, std::string* error) {
     // threads), each marked ready when done: the loops first, since one plays from the start
     // ("above" leads, by name), then the jingles, which the first run needs only at its end.
     // A content error stops the load there, but what was read before it still plays.
-    std::vector<MusicJob> jobs, jingles;
+    Registry& r = R();
+    auto work = std::make_shared<MusicWork>();
+    MusicWork jingles;
     bool ok = LoadSoundFolder(fs::path(contentDir) / "sound", &jingles, error);
     for (const fs::path& file : FilesIn(fs::path(contentDir) / "music")) {
         if (!ok) break;
         if (file.extension() != ".music") continue;
-        ok = AddMusic(file, jobs, error);
-        if (ok) R().music.push_back(file.stem().string());
+        ok = AddMusic(file, *work, error);
+        if (ok) r.music.push_back(file.stem().string());
     }
-    jobs.insert(jobs.end(), jingles.begin(), jingles.end());
-    Registry& r = R();
-    if (!r.threaded) {
-        r.queue = std::move(jobs);
-        return ok;
-    }
-    // One worker: what a render holds while it works exists once, and the first loop is still
-    // ready within a second or two; a voice waits for its clip.
-    if (!jobs.empty())
-        r.worker = std::thread([jobs = std::move(jobs), &r] {
-            for (const MusicJob& job : jobs) {
-                MusicBake bake(job.score, job.clip);
-                while (!bake.Step(kSliceFrames))
-                    if (r.cancel.load(std::memory_order_relaxed)) return;
-            }
+    work->streams.insert(work->streams.end(), jingles.streams.begin(), jingles.streams.end());
+    work->bakes.insert(work->bakes.end(), jingles.bakes.begin(), jingles.bakes.end());
+    r.work = work;
+    // One worker: what a render holds while it works exists once, and the first loop is ready
+    // within a second or two (a voice waits for its clip). Afterwards it keeps the streams fed,
+    // and sleeps while their rings are full.
+    if (r.threaded && (!work->streams.empty() || !work->bakes.empty()))
+        r.worker = std::thread([work, &r] {
+            while (!r.cancel.load(std::memory_order_relaxed))
+                if (!work->Step()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         });
     return ok;
 }
@@ -189,25 +233,18 @@ void Audio::SetThreaded(bool threads) {
     R().threaded = threads;
 }
 
+void Audio::SetStreamed(bool streamed) {
+    R().streamed = streamed;
+}
+
 void Audio::Pump(double budgetSeconds) {
     Registry& r = R();
-    if (r.nextJob >= r.queue.size()) return;
+    if (r.threaded || !r.work) return;
     const auto t0 = std::chrono::steady_clock::now();
-    do {
-        if (!r.baking) {
-            const MusicJob& job = r.queue[r.nextJob];
-            r.baking = std::make_unique<MusicBake>(job.score, job.clip);
-        }
-        if (r.baking->Step(kSliceFrames)) {
-            r.baking.reset();
-            if (++r.nextJob == r.queue.size()) {
-                std::vector<MusicJob>().swap(r.queue);
-                r.nextJob = 0;
-                return;
-            }
-        }
-    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() <
-             budgetSeconds);
+    while (r.work->Step() &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() <
+               budgetSeconds) {
+    }
 }
 
 const AudioClip* Audio::Clip(const std::string& name) {
@@ -228,8 +265,13 @@ std::vector<std::string> Audio::MusicNames() {
 
 void Audio::WaitForMusic() {
     Registry& r = R();
-    if (r.worker.joinable()) r.worker.join();
-    while (!r.queue.empty()) Pump(1e9);
+    if (!r.work) return;
+    while (r.work->pending.load(std::memory_order_acquire)) {
+        if (r.worker.joinable())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            r.work->Step();
+    }
 }
 
 void Audio::Unload() {

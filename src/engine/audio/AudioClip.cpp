@@ -38,7 +38,18 @@ std::shared_ptr<AudioClip> AudioClip::Reserve(std::string name, int channels, st
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Streamed(std::string name, std::int64_t frames,
+                                               std::shared_ptr<AudioRing> ring) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->channels_ = 2;
+    clip->frames_ = std::max<std::int64_t>(0, frames);
+    clip->ring_ = std::move(ring);
+    return clip;
+}
+
 void AudioClip::Write(const float* interleaved, std::int64_t frames, std::int64_t at) {
+    if (ring_) return;
     at = std::clamp<std::int64_t>(at, 0, frames_);
     frames = std::clamp<std::int64_t>(frames, 0, frames_ - at);
     if (data_) {
@@ -67,6 +78,7 @@ void AudioClip::Write(const float* interleaved, std::int64_t frames, std::int64_
 }
 
 void AudioClip::Scale(float gain) {
+    if (ring_) return;
     if (data_) {
         for (std::int64_t i = 0; i < frames_ * channels_; ++i) data_[i] *= gain;
         return;
@@ -75,7 +87,7 @@ void AudioClip::Scale(float gain) {
 }
 
 float AudioClip::Peak() const {
-    const std::int64_t frames = readyFrames();
+    const std::int64_t frames = ring_ ? 0 : readyFrames();
     float peak = 0.f;
     for (std::int64_t f = 0; f < frames; ++f)
         for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(Sample(f, c)));
@@ -83,7 +95,7 @@ float AudioClip::Peak() const {
 }
 
 float AudioClip::Rms() const {
-    const std::int64_t frames = readyFrames();
+    const std::int64_t frames = ring_ ? 0 : readyFrames();
     if (frames == 0) return 0.f;
     double sum = 0.0;
     for (std::int64_t f = 0; f < frames; ++f)

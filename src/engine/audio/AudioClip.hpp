@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioRing.hpp"
+
 namespace pk {
 
 // Decoded or synthesised sound: interleaved float frames at the mixer's rate.
@@ -36,12 +38,22 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     static std::shared_ptr<AudioClip> Reserve(std::string name, int channels, std::int64_t frames,
                                               SampleFormat format = SampleFormat::Float);
 
+    // A loop that is not stored: its frames are made while it plays, into `ring` (stereo), by a
+    // producer of its own; `frames` is the loop's length. It is ready when the ring is.
+    static std::shared_ptr<AudioClip> Streamed(std::string name, std::int64_t frames,
+                                               std::shared_ptr<AudioRing> ring);
+
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int frequency() const { return sampleRate_; }
     std::int64_t frames() const { return frames_; }
     float length() const { return float(frames_) / float(sampleRate_); }
-    std::int64_t readyFrames() const { return ready_.load(std::memory_order_acquire); }
+    std::int64_t readyFrames() const {
+        if (ring_) return ring_->ready() ? frames_ : 0;
+        return ready_.load(std::memory_order_acquire);
+    }
+    // A streamed clip's ring (none for a stored clip, whose frames are in data() or data16()).
+    AudioRing* ring() const { return ring_.get(); }
     bool ready() const { return readyFrames() >= frames_; }
 
     SampleFormat format() const { return format_; }
@@ -68,7 +80,8 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     void Scale(float gain);
     void MarkReady(std::int64_t n) { ready_.store(n, std::memory_order_release); }
 
-    // Peak and root-mean-square level over the ready frames, for level checks.
+    // Peak and root-mean-square level over the ready frames, for level checks (0 for a streamed
+    // clip, which keeps no frames).
     float Peak() const;
     float Rms() const;
 
@@ -82,6 +95,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     std::unique_ptr<float[]> reserved_;  // a reserved clip's frames, left unwritten until rendered
     std::unique_ptr<std::int16_t[]> reserved16_;
     std::vector<float> scales_;  // a 16-bit clip's, per block
+    std::shared_ptr<AudioRing> ring_;
     float* data_ = nullptr;
     std::int16_t* data16_ = nullptr;
     std::atomic<std::int64_t> ready_{0};

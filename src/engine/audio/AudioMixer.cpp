@@ -137,6 +137,11 @@ VoiceId AudioMixer::Play(const AudioClip* clip, const VoiceParams& params, std::
         if (!victim) return 0;
         victim->stopping = true;
     }
+    // A streamed clip has one reader: a new voice on it takes over where the old one was, so
+    // the two never read the stream at once.
+    if (clip->ring())
+        for (auto& o : voices_)
+            if (o.clip == clip) o.ended = true;
     Voice v;
     v.id = nextId_++;
     v.owner = owner;
@@ -193,7 +198,11 @@ bool AudioMixer::IsPlaying(VoiceId id) const {
 float AudioMixer::VoiceTime(VoiceId id) const {
     std::lock_guard lock(mutex_);
     const Voice* v = Find(id);
-    return v ? float(v->position / v->clip->frequency()) : 0.f;
+    if (!v) return 0.f;
+    // A stream counts its frames from its start; the time into the loop is what matters.
+    const double at =
+        v->clip->ring() ? std::fmod(v->position, double(v->clip->frames())) : v->position;
+    return float(at / v->clip->frequency());
 }
 
 int AudioMixer::activeVoices() const {
@@ -230,6 +239,11 @@ void AudioMixer::MixVoice(Voice& v, float* out, float* send, int frames) {
     const float s0 = v.send, ds = (sendTarget - s0) / float(frames);
     v.gain = target;
     v.send = sendTarget;
+
+    if (AudioRing* ring = clip.ring()) {
+        MixStream(v, *ring, out, send, frames, step, g0, dg, s0, ds);
+        return;
+    }
 
     // A silent voice only moves its read position: the muted music loops cost next to nothing.
     if (g0 == 0.f && target == 0.f) {
@@ -297,6 +311,35 @@ void AudioMixer::MixFrames(Voice& v, const Sample* data, float* out, float* send
         v.position += step;
     }
     if (v.position >= double(total) && !v.params.loop && ready >= total) v.ended = true;
+}
+
+// A stream is read from its ring as its producer makes it. While its voice is muted it stands
+// still, so nothing has to be made for a loop nobody hears; it goes on from there when it is
+// faded in again, and every stream's sound runs on without a break across its loop point and
+// across a crossfade.
+void AudioMixer::MixStream(Voice& v, AudioRing& ring, float* out, float* send, int frames,
+                           double step, float g0, float dg, float s0, float ds) {
+    if (!ring.ready()) return;  // waits at its start until the producer has begun
+    if (g0 == 0.f && dg == 0.f) return;
+    // A voice taking over a stream begins where the stream is.
+    v.position = std::max(v.position, double(ring.readPosition()));
+    const std::int64_t end = ring.writePosition();
+    for (int i = 0; i < frames; ++i) {
+        const auto i0 = std::int64_t(v.position);
+        if (i0 + 1 >= end) break;  // not made yet: holds here until it is
+        const float frac = float(v.position - double(i0));
+        const float* a = ring.Frame(i0);
+        const float* b = ring.Frame(i0 + 1);
+        const float l = a[0] + (b[0] - a[0]) * frac;
+        const float r = a[1] + (b[1] - a[1]) * frac;
+        const float g = g0 + dg * float(i);
+        out[2 * i] += l * g;
+        out[2 * i + 1] += r * g;
+        send[i] += (l + r) * 0.5f * (s0 + ds * float(i));
+        v.position += step;
+    }
+    ring.Consume(std::int64_t(v.position));
+    if (!v.params.loop && v.position >= double(v.clip->frames())) v.ended = true;
 }
 
 void AudioMixer::RenderChunk(float* out, int frames) {

@@ -122,7 +122,7 @@ class AudioMixer {
         std::uint64_t owner = 0;
         std::shared_ptr<const AudioClip> keep;  // keeps a shared clip alive while it sounds
         const AudioClip* clip = nullptr;
-        double position = 0.0;  // in clip frames
+        double position = 0.0;  // in clip frames (a stream's: from the stream's start)
         VoiceParams params;
         float volumeScale = 1.f;
         bool oneShot = false;
@@ -142,6 +142,8 @@ class AudioMixer {
     void MixVoice(Voice& v, float* out, float* send, int frames);
     template <class Sample>
     void MixFrames(Voice& v, const Sample* data, float* out, float* send, int frames, double step,
+                   float g0, float dg, float s0, float ds);
+    void MixStream(Voice& v, AudioRing& ring, float* out, float* send, int frames, double step,
                    float g0, float dg, float s0, float ds);
     void RenderChunk(float* out, int frames);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/Reverb.hpp"
 
@@ -233,7 +234,10 @@ struct Sounding {
     Rng rng{0};
 };
 
-Sounding StartNote(const MusicScore& score, std::size_t index, std::int64_t totalFrames) {
+// The note at `index` of the score, starting at frame `start` of the render, cut off where the
+// render ends.
+Sounding StartNote(const MusicScore& score, std::size_t index, std::int64_t start,
+                   std::int64_t totalFrames) {
     const MusicNote& n = score.notes[index];
     const MusicInstrument& in = score.instruments[std::size_t(n.instrument)];
     Sounding s;
@@ -241,7 +245,7 @@ Sounding StartNote(const MusicScore& score, std::size_t index, std::int64_t tota
     s.note = n;
     Rng rng(score.seed ^ (std::uint32_t(index) * 0x9E3779B9u + 0x7F4A7C15u));
     s.note.velocity *= 1.f + 0.08f * rng.Signed();  // a touch of life in the dynamics
-    s.start = std::int64_t(n.start * kRate);
+    s.start = start;
     s.drum = in.wave >= MusicInstrument::Wave::Kick;
     const float amp = std::pow(10.f, in.gainDb / 20.f) * s.note.velocity;
     if (s.drum) {
@@ -443,6 +447,10 @@ struct MusicRenderer::Impl {
     std::int64_t total = 0, position = 0;
     std::vector<std::size_t> order;  // the notes by their first frame
     std::size_t next = 0;            // the next of them to start
+    // Played endlessly, the form repeats every `period` frames; `round` is the repeat the next
+    // note belongs to. Notes that would have begun before the render did are left out.
+    bool endless = false;
+    std::int64_t period = 0, round = 0, begin = 0;
     std::vector<Sounding> sounding;
     std::vector<float> dry, room, echo;
     // The ping-pong echo: two delay lines, the right one darkened a little on each repeat.
@@ -451,8 +459,15 @@ struct MusicRenderer::Impl {
     float echoTone = 0.f;
     Reverb reverb{int(kRate)};
 
-    explicit Impl(const MusicScore& s) : score(s) {
-        total = MusicFrames(s) + TailFrames(s);
+    Impl(const MusicScore& s, std::int64_t from) : score(s) {
+        endless = from != kNotEndless;
+        period = MusicFrames(s);
+        total = endless ? std::numeric_limits<std::int64_t>::max() : period + TailFrames(s);
+        if (endless) {
+            begin = position = from;
+            // The repeat that holds the first frame (floor division: `from` may be negative).
+            round = period > 0 ? (from >= 0 ? from / period : -((-from + period - 1) / period)) : 0;
+        }
         order.resize(s.notes.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         auto first = [&](std::size_t i) { return std::int64_t(s.notes[i].start * kRate); };
@@ -474,10 +489,19 @@ struct MusicRenderer::Impl {
         std::fill(room.begin(), room.begin() + n, 0.f);
         std::fill(echo.begin(), echo.begin() + n, 0.f);
         const std::int64_t w0 = position;
-        for (; next < order.size(); ++next) {
+        for (;; ++next) {
+            if (next == order.size()) {
+                if (!endless || period <= 0 || order.empty()) break;
+                next = 0;
+                ++round;
+            }
             const std::size_t i = order[next];
-            if (std::int64_t(score.notes[i].start * kRate) >= w0 + n) break;
-            Sounding s = StartNote(score, i, total);
+            const std::int64_t start =
+                std::int64_t(score.notes[i].start * kRate) + (endless ? round * period : 0);
+            if (start >= w0 + n) break;
+            if (start < begin) continue;
+            Sounding s =
+                StartNote(score, i, start, endless ? start + (std::int64_t(1) << 40) : total);
             if (s.count > 0) sounding.push_back(std::move(s));
         }
         Buses b{dry.data(), room.data(), echo.data()};
@@ -507,7 +531,8 @@ struct MusicRenderer::Impl {
     }
 };
 
-MusicRenderer::MusicRenderer(const MusicScore& score) : impl_(std::make_unique<Impl>(score)) {}
+MusicRenderer::MusicRenderer(const MusicScore& score, std::int64_t endlessFrom)
+    : impl_(std::make_unique<Impl>(score, endlessFrom)) {}
 MusicRenderer::~MusicRenderer() = default;
 
 std::int64_t MusicRenderer::totalFrames() const {
@@ -521,8 +546,9 @@ std::int64_t MusicRenderer::position() const {
 int MusicRenderer::Render(float* out, int frames) {
     Impl& r = *impl_;
     int done = 0;
-    while (done < frames && r.position < r.total) {
-        int n = int(std::min<std::int64_t>({kRenderBlock, frames - done, r.total - r.position}));
+    while (done < frames && (r.endless || r.position < r.total)) {
+        const std::int64_t left = r.endless ? kRenderBlock : r.total - r.position;
+        const int n = int(std::min<std::int64_t>({kRenderBlock, frames - done, left}));
         r.Block(out + 2 * done, n);
         done += n;
     }
@@ -561,7 +587,7 @@ std::shared_ptr<AudioClip> RenderMusicClip(const std::string& name, const MusicS
 
 MusicBake::MusicBake(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioClip> clip)
     : score_(std::move(score)), clip_(std::move(clip)), renderer_(*score_) {
-    frames_ = clip_->frames();
+    frames_ = clip_ ? clip_->frames() : MusicFrames(*score_);
     if (score_->loop) {
         // The first frames stay in float until the tail has been folded onto them; the rest is
         // stored block by block as it is rendered.
@@ -598,7 +624,7 @@ bool MusicBake::Step(int frames) {
             if (renderer_.position() == blockEnd) {
                 const std::size_t n = std::size_t(blockEnd - blockStart) * 2;
                 Measure(block_.data(), n, sumSq_, peak_);
-                clip_->Write(block_.data(), blockEnd - blockStart, blockStart);
+                if (clip_) clip_->Write(block_.data(), blockEnd - blockStart, blockStart);
             }
         } else {  // the tail past a loop's end, folded back onto its start
             const int n = renderer_.Render(
@@ -618,22 +644,74 @@ bool MusicBake::Step(int frames) {
 void MusicBake::Finish() {
     if (score_->loop) {
         Measure(keep_.data(), keep_.size(), sumSq_, peak_);
-        clip_->Write(keep_.data(), head_, 0);
-        clip_->Scale(LevelGain(*score_, sumSq_, frames_ * 2, peak_));
+        gain_ = LevelGain(*score_, sumSq_, frames_ * 2, peak_);
+        if (clip_) {
+            clip_->Write(keep_.data(), head_, 0);
+            clip_->Scale(gain_);
+        }
     } else {
         keep_.resize(std::size_t(frames_) * 2);
         TrimJingle(keep_);
         Measure(keep_.data(), keep_.size(), sumSq_, peak_);
-        const float g = LevelGain(*score_, sumSq_, std::int64_t(keep_.size()), peak_);
-        for (float& v : keep_) v *= g;
+        gain_ = LevelGain(*score_, sumSq_, std::int64_t(keep_.size()), peak_);
+        for (float& v : keep_) v *= gain_;
         // A jingle trimmed shorter than its clip ends in silence.
         keep_.resize(std::size_t(frames_) * 2, 0.f);
-        clip_->Write(keep_.data(), frames_, 0);
+        if (clip_) clip_->Write(keep_.data(), frames_, 0);
     }
     std::vector<float>().swap(keep_);
     std::vector<float>().swap(block_);
-    clip_->MarkReady(frames_);
+    if (clip_) clip_->MarkReady(frames_);
     done_ = true;
+}
+
+MusicStream::MusicStream(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioRing> ring)
+    : score_(std::move(score)), ring_(std::move(ring)) {
+    measure_ = std::make_unique<MusicBake>(score_, nullptr);
+}
+
+MusicStream::~MusicStream() = default;
+
+bool MusicStream::Prepare(int frames) {
+    if (prepared_) return true;
+    if (measure_) {
+        if (!measure_->Step(frames)) return false;
+        gain_ = measure_->gain();
+        measure_.reset();
+        renderer_ = std::make_unique<MusicRenderer>(*score_, -std::int64_t(kLeadInSeconds * kRate));
+        scratch_.resize(2 * kRenderBlock);
+        return false;
+    }
+    // The lead-in: what of the repeat before the first still sounds into it, and the echo and the
+    // room it leaves, as a stored loop has them folded onto its start.
+    while (frames > 0 && renderer_->position() < 0) {
+        const int n = int(
+            std::min<std::int64_t>({frames, -renderer_->position(), std::int64_t(kRenderBlock)}));
+        renderer_->Render(scratch_.data(), n);
+        frames -= n;
+    }
+    if (renderer_->position() < 0) return false;
+    std::vector<float>().swap(scratch_);
+    prepared_ = true;
+    Fill(ring_->capacity());
+    ring_->MarkReady();
+    return true;
+}
+
+int MusicStream::Fill(int frames) {
+    if (!prepared_) return 0;
+    int done = 0;
+    while (done < frames) {
+        int run = 0;
+        float* out = ring_->WritePointer(run);
+        run = std::min(run, frames - done);
+        if (run <= 0) break;
+        run = renderer_->Render(out, run);
+        for (int i = 0; i < 2 * run; ++i) out[i] *= gain_;
+        ring_->Commit(run);
+        done += run;
+    }
+    return done;
 }
 
 }  // namespace pk

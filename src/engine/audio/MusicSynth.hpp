@@ -1,11 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioRing.hpp"
 #include "engine/audio/MusicScore.hpp"
 
 namespace pk {
@@ -33,13 +36,19 @@ std::int64_t MusicFrames(const MusicScore& score);
 // samples.
 class MusicRenderer {
   public:
-    explicit MusicRenderer(const MusicScore& score);  // the score must outlive the renderer
+    static constexpr std::int64_t kNotEndless = std::numeric_limits<std::int64_t>::min();
+
+    // The score must outlive the renderer. Given `endlessFrom`, the form repeats without end,
+    // each repeat's tail running on into the next, and the render begins at that frame (which may
+    // be negative: a lead-in from the repeat before the first, the notes that would have begun
+    // earlier left out).
+    explicit MusicRenderer(const MusicScore& score, std::int64_t endlessFrom = kNotEndless);
     ~MusicRenderer();
     MusicRenderer(const MusicRenderer&) = delete;
     MusicRenderer& operator=(const MusicRenderer&) = delete;
 
     std::int64_t totalFrames() const;  // the score's frames and, for a loop, its tail
-    std::int64_t position() const;     // frames rendered so far
+    std::int64_t position() const;     // the next frame it renders
     // Renders the next frames (at most what is left), overwriting `out`; returns how many.
     int Render(float* out, int frames);
 
@@ -56,6 +65,7 @@ class MusicRenderer {
 // The clip holds the same samples as RenderMusic, but for its 16-bit rounding.
 class MusicBake {
   public:
+    // Without a clip it only measures: gain() is the level it would have set.
     MusicBake(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioClip> clip);
     ~MusicBake();
     MusicBake(const MusicBake&) = delete;
@@ -64,6 +74,8 @@ class MusicBake {
     // Renders about `frames` more; true once the clip is complete (and from then on).
     bool Step(int frames);
     bool done() const { return done_; }
+    // The gain that brings the render to the score's level, once done.
+    float gain() const { return gain_; }
 
   private:
     void Finish();
@@ -76,7 +88,40 @@ class MusicBake {
     std::vector<float> keep_, block_;
     double sumSq_ = 0.0;
     float peak_ = 0.f;
+    float gain_ = 1.f;
     bool done_ = false;
+};
+
+// A music loop played as it is made, instead of stored: first its level is measured (a whole
+// render, a slice at a time, nothing kept) and a lead-in is rendered from the repeat before the
+// first; then it renders ahead into a ring that the mixer reads (AudioClip::Streamed). It holds
+// the ring, the notes sounding, the echo and the room: under a megabyte, where a stored minute of
+// music takes 11 MB. It sounds as the stored loop does, the same notes at the same level, each
+// repeat's tail running on into the next, and as seamless at its loop point.
+class MusicStream {
+  public:
+    static constexpr double kLeadInSeconds = 12.0;
+    MusicStream(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioRing> ring);
+    ~MusicStream();
+    MusicStream(const MusicStream&) = delete;
+    MusicStream& operator=(const MusicStream&) = delete;
+
+    // Measures and leads in, about `frames` more a call; true once the ring is marked ready.
+    bool Prepare(int frames);
+    bool prepared() const { return prepared_; }
+    // Renders up to `frames` more into the ring; how many (0 when it is full, or not prepared).
+    int Fill(int frames);
+    float gain() const { return gain_; }
+    const std::shared_ptr<AudioRing>& ring() const { return ring_; }
+
+  private:
+    std::shared_ptr<const MusicScore> score_;
+    std::shared_ptr<AudioRing> ring_;
+    std::unique_ptr<MusicBake> measure_;
+    std::unique_ptr<MusicRenderer> renderer_;
+    std::vector<float> scratch_;
+    float gain_ = 1.f;
+    bool prepared_ = false;
 };
 
 }  // namespace pk

@@ -42,7 +42,10 @@ TEST(AudioContent, EveryEffectTheGameNamesExistsAtSensibleLoudness) {
     Audio::Unload();
 }
 
+// The loops as stored clips (the game streams them: the same render, made as it plays), so their
+// samples can be read whole.
 TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
+    Audio::SetStreamed(false);
     std::string error;
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(Audio::Load(PELKIRA_CONTENT_DIR, &error)) << error;
@@ -73,6 +76,7 @@ TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
         }
     }
     Audio::Unload();
+    Audio::SetStreamed(true);
     EXPECT_EQ(Audio::Clip("above"), nullptr);
 }
 
@@ -94,8 +98,14 @@ TEST(AudioContent, ABrokenFileFailsTheLoadNamingItAndTheRestStillPlays) {
     ASSERT_TRUE(Audio::Clip("beep"));
     ASSERT_TRUE(Audio::Clip("a"));
     Audio::WaitForMusic();
-    EXPECT_TRUE(Audio::Clip("a")->ready());  // what loaded before the error is rendered as usual
-    EXPECT_GT(Audio::Clip("a")->Peak(), 0.f);
+    // What loaded before the error plays as usual: the loop is streamed, and sounds.
+    const AudioClip* a = Audio::Clip("a");
+    EXPECT_TRUE(a->ready());
+    ASSERT_TRUE(a->ring());
+    float loudest = 0.f;
+    for (std::int64_t f = a->ring()->readPosition(); f < a->ring()->writePosition(); ++f)
+        loudest = std::max(loudest, std::fabs(a->ring()->Frame(f)[0]));
+    EXPECT_GT(loudest, 0.01f);
     Audio::Unload();
     fs::remove_all(dir);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioRing.hpp"
 #include "engine/audio/MusicScore.hpp"
 #include "engine/audio/MusicSynth.hpp"
 
@@ -171,10 +172,123 @@ TEST(AudioClip, SixteenBitBlocksKeepQuietPassagesExact) {
         EXPECT_NEAR(out[std::size_t(2 * i)], clip->Sample(i, 0), 1e-6f) << i;
 }
 
+// Reads `frames` frames of a stream as the mixer would, feeding it as it goes.
+std::vector<float> Pull(MusicStream& stream, std::int64_t frames) {
+    AudioRing& ring = *stream.ring();
+    std::vector<float> out;
+    out.reserve(std::size_t(frames) * 2);
+    while (std::int64_t(out.size()) < 2 * frames) {
+        stream.Fill(ring.capacity());
+        const std::int64_t end = std::min(
+            ring.writePosition(), ring.readPosition() + frames - std::int64_t(out.size()) / 2);
+        for (std::int64_t f = ring.readPosition(); f < end; ++f)
+            out.insert(out.end(), ring.Frame(f), ring.Frame(f) + 2);
+        ring.Consume(end);
+    }
+    return out;
+}
+
+// The game streams its loops. Played on and on, the stream is the stored loop repeated: the same
+// samples (to the echoes and room more than six seconds old, which the stored loop leaves out,
+// and float rounding), from the very first frame (its lead-in stands for the repeat before) and
+// across every loop point, so the seam is as smooth as the stored loop's.
+TEST(MusicStream, PlayedOnItIsTheStoredLoopRepeated) {
+    auto score = std::make_shared<MusicScore>(Parse(kEveryVoice));
+    // Four times the two bars: longer than the tail, so the stored loop folds all of it.
+    score->length *= 4;
+    const std::size_t count = score->notes.size();
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+        MusicNote n = score->notes[i % count];
+        n.start += score->length / 4 * double(i / count + 1);
+        score->notes.push_back(n);
+    }
+    const std::vector<float> stored = RenderMusic(*score);
+    const std::int64_t period = MusicFrames(*score);
+    ASSERT_EQ(std::int64_t(stored.size()), 2 * period);
+
+    MusicStream stream(score, std::make_shared<AudioRing>(3000));
+    EXPECT_FALSE(stream.ring()->ready());
+    EXPECT_EQ(stream.Fill(100), 0);  // nothing before it is prepared
+    int steps = 0;
+    while (!stream.Prepare(2048)) ASSERT_LT(++steps, 100000);
+    ASSERT_TRUE(stream.ring()->ready());
+    const std::vector<float> played = Pull(stream, period * 5 / 2);
+    float worst = 0.f;
+    for (std::size_t i = 0; i < played.size(); ++i)
+        worst = std::max(worst, std::fabs(played[i] - stored[i % stored.size()]));
+    EXPECT_LE(worst, 2e-5f);
+}
+
+// The mixer reads a streamed loop as the producer makes it: it waits at the start until the
+// stream is ready, holds (without skipping) when the producer falls behind, stands still while
+// muted so nothing is made for a loop nobody hears, and goes on from there when faded in again.
+TEST(MusicStream, TheMixerReadsItStandsStillWhileMutedAndGoesOnFromThere) {
+    auto score = std::make_shared<MusicScore>(Parse(kEveryVoice));
+    auto ring = std::make_shared<AudioRing>(4096);
+    MusicStream stream(score, ring);
+    auto clip = AudioClip::Streamed("tune", MusicFrames(*score), ring);
+    AudioMixer mixer;
+    mixer.SetReverb(0.5f, 0.5f, 0.f);
+    VoiceParams p;
+    p.loop = true;
+    VoiceId id = mixer.Play(clip.get(), p);
+    std::vector<float> out(2 * AudioMixer::kBufferFrames);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_FALSE(clip->ready());
+    EXPECT_FLOAT_EQ(mixer.VoiceTime(id), 0.f);
+    while (!stream.Prepare(2048)) {
+    }
+    ASSERT_TRUE(clip->ready());
+    // What the stream holds now is what the voice plays (at volume 1, below the soft clip).
+    std::vector<float> expected(2 * AudioMixer::kBufferFrames);
+    for (int f = 0; f < AudioMixer::kBufferFrames; ++f)
+        std::copy_n(ring->Frame(f), 2, expected.data() + 2 * f);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (std::fabs(expected[i]) < 0.7f) {
+            ASSERT_NEAR(out[i], expected[i], 1e-6f) << i;
+        }
+    EXPECT_EQ(ring->readPosition(), AudioMixer::kBufferFrames);
+
+    // The producer falls behind: the voice plays what there is, then holds.
+    for (int i = 0; i < 10; ++i) mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    const std::int64_t held = ring->readPosition();
+    EXPECT_EQ(held, ring->writePosition() - 1);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_EQ(ring->readPosition(), held);
+    stream.Fill(ring->capacity());
+
+    // Muted: it stands still and, once its ring is full, the producer has nothing to do.
+    p.volume = 0.f;
+    mixer.SetParams(id, p);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);  // the fade down
+    stream.Fill(ring->capacity());
+    const std::int64_t muted = ring->readPosition();
+    const float mutedTime = mixer.VoiceTime(id);
+    for (int i = 0; i < 20; ++i) mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_EQ(ring->readPosition(), muted);
+    EXPECT_FLOAT_EQ(mixer.VoiceTime(id), mutedTime);
+    EXPECT_EQ(stream.Fill(ring->capacity()), 0);
+    // Faded in again: on from where it stood.
+    p.volume = 1.f;
+    mixer.SetParams(id, p);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_EQ(ring->readPosition(), muted + AudioMixer::kBufferFrames);
+    EXPECT_GT(mixer.VoiceTime(id), mutedTime);
+
+    // A new voice on the stream takes over where it is; the old one ends.
+    VoiceId second = mixer.Play(clip.get(), p);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    EXPECT_EQ(ring->readPosition(), muted + 2 * AudioMixer::kBufferFrames);
+    EXPECT_TRUE(mixer.IsPlaying(second));
+}
+
 // Where the platform has no threads (the browser), nothing renders in the background: Pump(),
-// called by the frame loop, makes the music a slice at a time within its budget, and a loop
-// started before it is ready plays once Pump has made it.
-TEST(AudioPump, WithoutThreadsTheFrameLoopRendersTheMusic) {
+// called by the frame loop, prepares the streamed loops and bakes the jingles a slice at a time
+// within its budget, then keeps the streams fed; a loop started before it is ready plays once
+// Pump has made it.
+TEST(AudioPump, WithoutThreadsTheFrameLoopMakesTheMusic) {
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("pelkira_audio_pump_" + std::to_string(getpid()));
@@ -187,13 +301,14 @@ TEST(AudioPump, WithoutThreadsTheFrameLoopRendersTheMusic) {
     ASSERT_TRUE(Audio::Load(dir.string()));
     const AudioClip* tune = Audio::Clip("tune");
     ASSERT_TRUE(tune);
+    ASSERT_TRUE(tune->ring());
     AudioMixer mixer;
     VoiceParams p;
     p.loop = true;
     VoiceId id = mixer.Play(tune, p);
     std::vector<float> out(2 * AudioMixer::kBufferFrames);
     mixer.Render(out.data(), AudioMixer::kBufferFrames);
-    EXPECT_FALSE(tune->ready());  // nothing rendered it meanwhile
+    EXPECT_FALSE(tune->ready());  // nothing made it meanwhile
     EXPECT_FLOAT_EQ(mixer.VoiceTime(id), 0.f);
     int frames = 0;
     while (!tune->ready() && frames < 100000) {
@@ -202,11 +317,17 @@ TEST(AudioPump, WithoutThreadsTheFrameLoopRendersTheMusic) {
     }
     EXPECT_GT(frames, 5);  // a frame's budget holds only a slice
     ASSERT_TRUE(tune->ready());
-    mixer.Render(out.data(), AudioMixer::kBufferFrames);
-    EXPECT_GT(mixer.VoiceTime(id), 0.f);
-    EXPECT_NEAR(20.f * std::log10(tune->Rms()), -19.f, 0.1f);
     EXPECT_FALSE(Audio::Clip("chime")->ready());  // the jingles come after the loops
-    Audio::WaitForMusic();                        // renders the rest
+    // Three seconds of frames: the loop plays on without a hold, fed by Pump alone.
+    float loudest = 0.f;
+    out.resize(2 * 800);
+    for (int frame = 0; frame < 180; ++frame) {
+        Audio::Pump(0.004);
+        mixer.Render(out.data(), 800);
+        for (float v : out) loudest = std::max(loudest, std::fabs(v));
+    }
+    EXPECT_NEAR(mixer.VoiceTime(id), 180 * 800 / 48000.0, 1e-4);  // never held
+    EXPECT_GT(loudest, 0.1f);
     EXPECT_TRUE(Audio::Clip("chime")->ready());
     EXPECT_GT(Audio::Clip("chime")->Peak(), 0.1f);
     Audio::Unload();
