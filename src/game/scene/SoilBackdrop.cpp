@@ -171,8 +171,8 @@ void SoilBackdrop::Fit() {
                 colTo = colFrom + kMaxColumns;
             }
             for (int r = std::max(rowFrom, 0); r < rowTo; ++r) {
-                // Row edges from the band's top by multiplication, so the band's last row ends
-                // on the very number the next band starts at.
+                // Row edges counted from the band's top; the band's last row ends on the very
+                // number the next band starts at, so the two meet on one pixel row.
                 float y0 = bandTop - static_cast<float>(r + 1) * tile.y;
                 if (r + 1 == rowTo && std::fabs(y0 - bandBottom) < kEps * tile.y) y0 = bandBottom;
                 for (int c = colFrom; c < colTo; ++c)
