@@ -185,7 +185,8 @@ AW, AH = 22, 26
 def draw_avatar(pose):
     """pose: bob (crown drop), lean (x shift of the upper body), legs ((dx, lift) per leg),
     arms ((angle degrees) per arm, 0 = down, 90 = forward), eyes ('open', 'shut', 'happy',
-    'down'), seed (x, y) or None, crouch (pixels the body sinks)."""
+    'down'), seed (x, y) or None, crouch (pixels the body sinks), sway (x shift of the lower
+    ends of a willow's sprays: they trail the body's motion)."""
     c = Canvas(AW, AH)
     sp = SPECIES[pose.get("species", "oak")]
     bark, legs = sp["bark"], sp["legs"]
@@ -222,6 +223,9 @@ def draw_avatar(pose):
         return round(ex), round(ey)
 
     arm(0, arms[0], legs[1])
+    if sp["shape"] == "droop":
+        # The willow's curtain behind the trunk: dark sprays the body hides in the middle.
+        willow_head(c, cx, body_top - 5, pose.get("sway", 0), behind=True)
     # Body: a little trunk, lit from the left.
     for y in range(body_top, body_bottom + 1):
         for x in range(cx - 4, cx + 4):
@@ -254,21 +258,17 @@ def draw_avatar(pose):
     if eyes in ("happy",):
         c.set(cx, ey + 3, "k")
         c.set(cx + 1, ey + 3, "k")
-    # Crown of leaves on top.
-    crown_w, crown_h = {"round": (14, 9), "cone": (13, 12), "droop": (16, 8)}[sp["shape"]]
-    crown = crown_mask(sp["shape"], crown_w, crown_h, 7)
-    ox, oy = cx - crown_w // 2, body_top - crown_h + 3
-    shade(c, crown, sp["leaves"], ox=ox, oy=oy, dith=False, base=0.3)
-    if sp.get("strands"):
-        # A willow's hair: strands hanging from the crown's rim on both sides.
-        for x in (ox, ox + 1, ox + crown_w - 2, ox + crown_w - 1):
-            for y in range(oy + crown_h - 3, oy + crown_h + 3 + (x % 2)):
-                c.set(x, y, "i" if y % 2 else "h")
-    # The sprout on top.
-    c.set(cx, oy - 1, "i")
-    c.set(cx + 1, oy - 2, "j")
-    c.set(cx + 2, oy - 2, "l")
-    c.set(cx - 1, oy - 2, "j")
+    # The head: the species' foliage on top of the trunk.
+    if sp["shape"] == "cone":
+        pine_head(c, cx, body_top - 9)
+    elif sp["shape"] == "droop":
+        willow_head(c, cx, body_top - 5, pose.get("sway", 0), behind=False)
+    else:
+        crown_w, crown_h = 14, 9
+        crown = crown_mask(sp["shape"], crown_w, crown_h, 7)
+        ox, oy = cx - crown_w // 2, body_top - crown_h + 3
+        shade(c, crown, sp["leaves"], ox=ox, oy=oy, dith=False, base=0.3)
+        sprout(c, cx, oy)
     # Front arm, on the side the avatar faces: it carries and throws the seed.
     hand = arm(1, arms[1], "d")
     seed = pose.get("seed")
@@ -285,6 +285,120 @@ def draw_avatar(pose):
     return c
 
 
+def sprout(c, cx, top):
+    """The sprout every avatar wears on its crown: a stem and two little leaves."""
+    c.set(cx, top - 1, "i")
+    c.set(cx + 1, top - 2, "j")
+    c.set(cx + 2, top - 2, "l")
+    c.set(cx - 1, top - 2, "j")
+
+
+# The pine's tiers on an avatar's head: (first row below the head's top, half width, rows,
+# how far the tips droop), top to bottom.
+PINE_HEAD_TIERS = ((1, 2.5, 3, 1), (4, 4.5, 3, 1), (7, 6.5, 3, 2))
+
+
+def pine_head(c, cx, top):
+    """A pine's head, as the grown pine: tiers of boughs, each a row of needle clumps whose tips
+    droop, the hem scalloped with needle tips, lit on the left; each tier shades the top of the
+    one below, and a leader shoots up from the top tier."""
+    mid = cx - 0.5  # the trunk's middle
+    owner = {}
+    for t in reversed(range(len(PINE_HEAD_TIERS))):
+        dy, half, rows, droop = PINE_HEAD_TIERS[t]
+        ty = top + dy
+        for x in range(int(mid - half - 1), int(mid + half + 2)):
+            d = x - mid
+            u = abs(d) / half
+            if u > 1.0:
+                continue
+            # Clumps of three columns: the middle of each hangs a pixel lower.
+            clump = (x - int(mid) + 30) % 3 == 1
+            y0 = ty + int(round(1.4 * u * u))
+            y1 = ty + rows - 1 + int(round(droop * u * u)) + (1 if clump and 0.3 < u < 0.9 else 0)
+            for y in range(y0, y1 + 1):
+                left = d < 0
+                if y == y1 and u > 0.4:
+                    k = "h" if left else "G"  # the drooping tips' hem is in their own shade
+                elif y == y0:
+                    k = ("l" if u > 0.7 else "j") if left else "i"  # the sun on the bough
+                elif y == y0 + 1 and left and u > 0.3:
+                    k = "j"
+                else:
+                    k = "i" if left or u < 0.2 else "h"
+                c.set(x, y, k)
+                owner[(x, y)] = t
+            if clump and u > 0.45:
+                c.set(x, y1 + 1, "G")  # needle tips under the clump
+                owner[(x, y1 + 1)] = t
+    # The shade a tier casts on the row of the lower tier just under its hem, deeper on the right.
+    for (x, y), t in list(owner.items()):
+        above = owner.get((x, y - 1))
+        if above is not None and above < t:
+            c.set(x, y, "h" if x < mid - 1 else "G")
+    # The leader, with a tuft of needles where it leaves the top tier.
+    c.set(cx - 1, top, "j")
+    c.set(cx - 1, top - 1, "l")
+
+
+# The willow's sprays on an avatar's head: (x of a spray's left column from the trunk's middle
+# column, rows it hangs, ramp dark to light, the side its leaf tips poke out of). The lit sprays in
+# front hang at the trunk's sides, longest outside, so the face shows between them; the darker
+# curtain behind shows in their gaps.
+WILLOW_FRONT = ((-8, 9, "ijl", -1), (-5, 6, "hij", 0), (3, 6, "Ghi", 0), (6, 9, "Ghi", 1))
+WILLOW_BEHIND = ((-6, 8, "GGh", 0), (5, 8, "GGh", 0))
+
+
+def willow_spray(c, x0, y0, length, ramp, sway, tips):
+    """One hanging spray of narrow leaves: two pixels wide, each leaf lit on its left and a shade
+    darker below, leaf tips poking out of its outer edge (`tips`: -1 left, 1 right, 0 none),
+    thinning to a point; its lower half swings with `sway`. Nothing is drawn in the frame's edge
+    columns, which the outline needs."""
+
+    def put(x, y, k):
+        if 1 <= x < c.w - 1:
+            c.set(x, y, k)
+
+    for i in range(length):
+        y = y0 + i
+        x = x0 + (sway if i >= length // 2 else 0)
+        if i < length - 2:
+            put(x, y, ramp[2] if i % 2 == 0 else ramp[1])
+            put(x + 1, y, ramp[1] if i % 2 == 0 else ramp[0])
+        else:
+            put(x + (1 if x0 > 0 else 0), y, ramp[1])
+        if tips and 1 <= i < length - 2 and i % 2 == 1:
+            put(x - 1 if tips < 0 else x + 2, y, ramp[2] if tips < 0 else ramp[0])
+
+
+def willow_head(c, cx, top, sway, behind):
+    """A willow's head, as the grown willow: a low crown lit on its top left, sprays arching over
+    its shoulders, and from under its rim sprays of narrow leaves hanging at the trunk's sides; a
+    darker curtain behind (`behind`, drawn before the trunk) and lit sprays in front. `sway`
+    swings the sprays' lower ends a pixel."""
+    rim = top + 5  # the crown's lowest row
+    if behind:
+        for dx, length, ramp, tips in WILLOW_BEHIND:
+            willow_spray(c, cx + dx, rim - 1, length, ramp, sway, tips)
+        return
+    crown = blob_mask(14, 7, 3, rough=0.12, lobes=5)
+    shade(c, crown, "hiijl", ox=cx - 7, oy=top - 1, dith=False, base=0.3)
+    leaves = set("Ghijl")
+    # Sprays arching over the shoulders and falling outward, drawn on the crown's own leaves.
+    for side, x0, keys in ((-1, cx - 3, "lj"), (1, cx + 3, "ih")):
+        for i in range(4):
+            x, y = x0 + side * (i * 2 // 3), top + 1 + i
+            for k, key in enumerate(keys):
+                if c.get(x + k * side, y) in leaves:
+                    c.set(x + k * side, y, key)
+    for i in range(cx - 5, cx + 5):
+        if c.get(i, rim) in leaves:
+            c.set(i, rim, "h")  # the crown's shaded underside
+    for dx, length, ramp, tips in WILLOW_FRONT:
+        willow_spray(c, cx + dx, rim - 1, length, ramp, sway, tips)
+    sprout(c, cx, top - 1)
+
+
 def avatar_frames(species):
     def draw(pose):
         return draw_avatar(dict(pose, species=species))
@@ -296,22 +410,24 @@ def avatar_frames(species):
     for i in range(6):
         ph = i / 6 * 2 * math.pi
         legs = ((round(math.sin(ph) * 1.5), max(0, round(math.cos(ph)))), (round(-math.sin(ph) * 1.5), max(0, round(-math.cos(ph)))))
-        walk.append(draw(dict(bob=1 if i % 3 == 1 else 0, legs=legs, arms=(20 + 25 * math.sin(ph), 20 - 25 * math.sin(ph)))))
+        walk.append(draw(dict(bob=1 if i % 3 == 1 else 0, legs=legs, arms=(20 + 25 * math.sin(ph), 20 - 25 * math.sin(ph)),
+                          sway=-round(0.8 * math.sin(ph)))))
     out["walk"] = walk
     run = []
     for i in range(6):
         ph = i / 6 * 2 * math.pi
         legs = ((round(math.sin(ph) * 2.5), max(0, round(math.cos(ph) * 2))), (round(-math.sin(ph) * 2.5), max(0, round(-math.cos(ph) * 2))))
-        run.append(draw(dict(bob=1 if i % 3 == 0 else 0, lean=1, legs=legs, arms=(60 + 50 * math.sin(ph), 60 - 50 * math.sin(ph)))))
+        run.append(draw(dict(bob=1 if i % 3 == 0 else 0, lean=1, legs=legs, arms=(60 + 50 * math.sin(ph), 60 - 50 * math.sin(ph)),
+                         sway=-1)))
     out["run"] = run
     # The throw: hold, crouch, wind up, reach up, let go, follow through.
     out["plant"] = [
         draw(dict(arms=(10, 40), seed="hand")),
         draw(dict(crouch=1, bob=1, arms=(10, 10), seed="hand", eyes="down")),
-        draw(dict(crouch=1, lean=-1, arms=(30, 200), seed="hand")),
+        draw(dict(crouch=1, lean=-1, arms=(30, 200), seed="hand", sway=1)),
         draw(dict(lean=0, bob=-1, arms=(40, 160), seed="hand")),
-        draw(dict(lean=1, arms=(30, 110), seed=(19, 3))),
-        draw(dict(lean=1, arms=(20, 70), eyes="happy")),
+        draw(dict(lean=1, arms=(30, 110), seed=(19, 3), sway=-1)),
+        draw(dict(lean=1, arms=(20, 70), eyes="happy", sway=-1)),
     ]
     out["planted"] = [draw(dict(bob=b, arms=(a, a), eyes="happy")) for b, a in [(0, 30), (1, 40), (0, 30), (0, 20)]]
     return out
