@@ -259,12 +259,9 @@ TEST_F(RenderPixels, AnOutlinedLineIsRimmedInADarkShadeOfEachBandAndShadedAcross
             EXPECT_EQ(rim.r > rim.b, c.body.r > c.body.b);
             EXPECT_GT(int(rim.r) + rim.g + rim.b, 0);
         }
+        EXPECT_EQ(PixelAt(img, c.x, 240), c.body);
         EXPECT_EQ(PixelAt(img, c.x, 227), (Rgba{0, 0, 0, 255}));
         EXPECT_EQ(PixelAt(img, c.x, 252), (Rgba{0, 0, 0, 255}));
-        // Lit on the line's left (below, for a line drawn rightwards on the y-down target),
-        // shaded on its right: the line reads as round.
-        Rgba lit = PixelAt(img, c.x, 245), shade = PixelAt(img, c.x, 232);
-        EXPECT_GT(int(lit.r) + lit.g + lit.b, int(shade.r) + shade.g + shade.b);
     }
     // Fading out, the line blends each pixel once: its body is its colour at that alpha, not
     // darkened by the rim under it.
@@ -273,6 +270,138 @@ TEST_F(RenderPixels, AnOutlinedLineIsRimmedInADarkShadeOfEachBandAndShadedAcross
     Rgba body = PixelAt(faded, 60, 239);
     EXPECT_NEAR(body.r, 128, 3);
     EXPECT_NEAR(body.g, 64, 3);
+}
+
+TEST_F(RenderPixels, AnOutlinedLineIsLitFromTheTopLeftWhicheverWayItRuns) {
+    GameObject* o = scene.CreateObject("Root");
+    auto* line = o->AddComponent<LineRenderer>();
+    line->widthMultiplier = 0.2f;
+    line->outline = 1.f;
+    line->colorGradient = Gradient::Bands({{{0.6f, 0.5f, 0.4f}, 1.f}});
+    auto brightness = [](Rgba c) { return int(c.r) + c.g + c.b; };
+    // Across a body 20 pixels wide (the centre at target 135, 240): the side toward the top left
+    // is lit, the other side darker than the middle.
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+        int litX, litY, darkX, darkY;
+    } cases[] = {
+        {"rightwards", {-1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, 135, 232, 135, 248},
+        {"leftwards", {1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, 135, 232, 135, 248},
+        {"downwards", {0.f, 1.f, 0.f}, {0.f, -1.f, 0.f}, 128, 240, 143, 240},
+        {"upwards", {0.f, -1.f, 0.f}, {0.f, 1.f, 0.f}, 128, 240, 143, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->positions = {c.from, c.to};
+        Image img = Target();
+        const int middle = brightness(PixelAt(img, 135, 240));
+        EXPECT_GT(brightness(PixelAt(img, c.litX, c.litY)), middle);
+        EXPECT_LT(brightness(PixelAt(img, c.darkX, c.darkY)), middle);
+    }
+}
+
+// A line is laid down a piece at a time and a piece only again when what it shows changed: over
+// frames of growth, a moving gauge, a width pulse, a step that doubles back and a moving view,
+// the picture stays the one a line drawn afresh gives.
+TEST_F(RenderPixels, ALineKeptFromFrameToFrameLooksAsIfDrawnAfresh) {
+    auto setUp = [](LineRenderer* l) {
+        l->widthMultiplier = 0.06f;
+        l->widthCurve = AnimationCurve(
+            {{0.f, 1.f, 0.f, 0.f}, {0.75f, 0.85f, 0.f, 0.f}, {1.f, 0.45f, 0.f, 0.f}});
+        l->outline = 1.f;
+    };
+    auto* line = scene.CreateObject("Root")->AddComponent<LineRenderer>();
+    setUp(line);
+    auto pointAt = [](int i) {
+        const float t = static_cast<float>(i);
+        return Vec3{0.6f * std::sin(t * 0.013f), 2.f - 0.01f * t, 0.f};
+    };
+    for (int i = 0; i < 60; ++i) line->positions.push_back(pointAt(i));
+    const Color live{0.95f, 0.92f, 0.84f}, dead{0.6f, 0.53f, 0.47f}, water{0.49f, 0.77f, 0.94f};
+    int next = 60;
+    int drawn = 0, redrawn = 0;
+    for (int frame = 1; frame <= 240; ++frame) {
+        line->positions.push_back(pointAt(next++));
+        if (frame % 7 == 0) {  // a step back: the point before the tip goes
+            line->positions.erase(line->positions.end() - 2);
+        }
+        const float health = 1.f - 0.003f * static_cast<float>(frame);
+        line->colorGradient =
+            Gradient::Bands({{live, 0.7f}, {dead, 0.7f + 0.25f * (1.f - health)}, {water, 1.f}});
+        line->widthMultiplier = frame % 50 < 5 ? 0.08f : 0.06f;  // the pulse after a loop
+        // The view follows the tip by whole pixels, leaving the base behind.
+        const Vec3 tip = line->positions.back();
+        camera->transform().localPosition = {std::round(tip.x * 100.f) / 100.f,
+                                             std::round(tip.y * 100.f) / 100.f + 1.f, -10.f};
+        Image kept = Target();
+        drawn += line->lastPieceCounts().drawn;
+        redrawn += line->lastPieceCounts().redrawn;
+        if (frame % 30 != 15) continue;
+        SCOPED_TRACE(frame);
+        auto* fresh = scene.CreateObject("Fresh")->AddComponent<LineRenderer>();
+        setUp(fresh);
+        fresh->widthMultiplier = line->widthMultiplier;
+        fresh->positions = line->positions;
+        fresh->colorGradient = line->colorGradient;
+        line->SetEnabled(false);
+        Image afresh = Target();
+        line->SetEnabled(true);
+        Destroy(fresh->gameObject());
+        scene.Step(0.f);
+        int differing = 0;
+        for (std::size_t i = 0; i < kept.pixels.size(); ++i)
+            differing += kept.pixels[i] != afresh.pixels[i];
+        EXPECT_EQ(differing, 0);
+    }
+    // Most of what was drawn was kept from an earlier frame.
+    EXPECT_LT(redrawn * 2, drawn);
+}
+
+// The pieces of a line share no pixel: a translucent line blends every pixel once, at its joins
+// too; and a line one pixel wide is one pixel per step along its longer axis, without gaps.
+TEST_F(RenderPixels, PiecesOfALineMeetWithoutSeamsAndAThinLineIsOnePixel) {
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    // Mostly across the view (never steeper than 0.7), many points: many pieces and joins.
+    for (int i = 0; i <= 300; ++i) {
+        const float t = static_cast<float>(i) / 300.f;
+        line->positions.push_back({-1.2f + 2.4f * t, 0.3f * std::sin(t * 5.f), 0.f});
+    }
+    line->colorGradient.SetKeys({{{1.f, 1.f, 1.f}, 1.f}}, {{0.5f, 0.f}, {0.5f, 1.f}});
+    for (float width : {0.05f, 0.01f}) {
+        SCOPED_TRACE(width);
+        line->widthMultiplier = width;
+        Image img = Target();
+        auto lit = [&](int x, int y) { return PixelAt(img, x, y).r != 0; };
+        int count = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                if (!lit(x, y)) continue;
+                ++count;
+                EXPECT_NEAR(PixelAt(img, x, y).r, 128, 1) << x << "," << y;  // blended once
+            }
+        EXPECT_GT(count, 200);
+        if (width > 0.02f) continue;
+        std::vector<int> prev;
+        for (int x = 16; x < 254; ++x) {
+            std::vector<int> column;
+            for (int y = 0; y < img.height; ++y)
+                if (lit(x, y)) column.push_back(y);
+            ASSERT_GE(column.size(), 1u) << x;  // no gap
+            ASSERT_LE(column.size(), 2u) << x;  // one pixel, two where a step changes row
+            if (column.size() == 2) {
+                EXPECT_EQ(column[1], column[0] + 1) << x;
+            }
+            if (!prev.empty()) {
+                EXPECT_LE(std::abs(column.front() - prev.back()), 1) << x;
+            }
+            for (int y : column)  // never a block of four: the line stays one pixel thin
+                if (x + 1 < img.width && y + 1 < img.height) {
+                    EXPECT_FALSE(lit(x + 1, y) && lit(x, y + 1) && lit(x + 1, y + 1)) << x;
+                }
+            prev = column;
+        }
+    }
 }
 
 TEST_F(RenderPixels, MeshDrawsVertexColoursAndItsMaterialShader) {

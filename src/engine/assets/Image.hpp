@@ -15,6 +15,9 @@ struct Image {
     std::vector<std::uint8_t> pixels;  // width * height * 4, RGBA
     // Bumped whenever pixels change, so the renderer knows to upload again.
     std::uint64_t version = 0;
+    // Empty, or 2 per row: the first texel and one past the last texel of the row that hold
+    // anything (first >= last: an empty row); what lies outside is fully transparent.
+    std::vector<std::uint16_t> rowSpans;
 
     Image() = default;
     Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "engine/render/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -9,6 +12,8 @@
 namespace pk {
 
 LineRenderer::LineRenderer() : widthCurve(AnimationCurve::Constant(1.f)) {}
+
+LineRenderer::~LineRenderer() = default;
 
 void LineRenderer::SetPositionCount(int n) {
     positions.resize(static_cast<std::size_t>(std::max(0, n)));
@@ -68,139 +73,777 @@ void LineRenderer::Simplify(float tolerance) {
     positions = SimplifyPoints(positions, tolerance);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Drawing. The line is laid down as pixels in "world pixels" (world units x pixelsPerUnit, y
+// down), which the camera only shifts by whole pixels, so a piece laid down once stays right
+// while the view moves. The line's points are split into pieces of kPiecePoints segments; each
+// piece owns the pixels whose nearest stretch of line is one of its own (its neighbours' ends
+// are taken into account but not drawn), so the pieces fit together without seams and a
+// translucent line blends each pixel once. A piece is laid down again only when something that
+// reaches its pixels has changed: its points or its neighbours', or the look (width, colour) of
+// the stretch of line under it.
+
+namespace {
+
+constexpr std::size_t kPiecePoints = 32;
+// Segments of one look that bend less than this (target pixels) are drawn as one.
+constexpr float kMergeTolerance = 0.2f;
+constexpr std::size_t kMergeMax = 32;
+// A piece larger than this is laid down only around the view.
+constexpr std::size_t kClipTexels = std::size_t{1} << 20;
+constexpr int kClipMargin = 64;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The body's shades, from the colour under it.
+constexpr float kRimShade = 0.45f;
+constexpr float kDarkShade = 0.78f;
+constexpr float kLitMix = 0.45f;  // toward white, so a pale band still shows its light side
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(
+        static_cast<int>(static_cast<double>(std::clamp(v, 0.f, 1.f) * 255.f) + 0.5));
+}
+
+std::uint32_t Pack(Color c) {
+    const std::uint8_t b[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    std::uint32_t out;
+    std::memcpy(&out, b, 4);
+    return out;
+}
+
+// Half-widths are whole half pixels, so the drawn width is a whole number of pixels; a line
+// thinner than a quarter pixel is not drawn, anything thicker is at least one pixel.
+float QuantiseHalfWidth(float r) {
+    if (!(r >= 0.125f)) return 0.f;
+    return std::max(0.5f, std::floor(r * 2.f + 0.5f) * 0.5f);
+}
+
+// Shading of a round body lit from the top left (and from the front): across the body, u runs
+// from -1 (its right edge, looking along the line) to 1 (its left edge). For a stretch whose left
+// side faces the light by c (-|L| .. |L|), the brightness at u is c u + Lz sqrt(1 - u^2), a
+// cosine around the brightest place; the tones are cut from it, so the lit strip moves smoothly
+// across the body as the line turns.
+enum Tone : std::uint8_t { kToneDark = 0, kToneBody = 1, kToneLit = 2 };
+constexpr int kToneDirs = 17;
+constexpr int kToneSteps = 64;
+constexpr float kLightSide = 0.70710678f;  // |L| in the picture's plane
+constexpr float kLightFront = 0.70710678f;
+
+struct ToneTable {
+    std::uint8_t tone[kToneDirs][kToneSteps];
+};
+
+const ToneTable& Tones() {
+    static const ToneTable table = [] {
+        ToneTable t{};
+        const float litHalfAngle = 20.f * 3.14159265f / 180.f;
+        for (int k = 0; k < kToneDirs; ++k) {
+            const float c = (2.f * static_cast<float>(k) / (kToneDirs - 1) - 1.f) * kLightSide;
+            const float peak = std::sqrt(c * c + kLightFront * kLightFront);
+            const float brightest = std::asin(c / peak);
+            for (int i = 0; i < kToneSteps; ++i) {
+                const float u = (static_cast<float>(i) + 0.5f) / kToneSteps * 2.f - 1.f;
+                const float angle = std::asin(u);
+                const float b = peak * std::cos(angle - brightest);
+                t.tone[k][i] = b < 0.25f                                     ? kToneDark
+                               : std::fabs(angle - brightest) < litHalfAngle ? kToneLit
+                                                                             : kToneBody;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The look of a stretch of line: from `from` (line units along it) to the next stretch.
+struct Span {
+    float from = 0.f;
+    float r = 0.f;  // half-width, target pixels (0: nothing drawn)
+    std::uint32_t rim = 0;
+    std::uint32_t tone[3] = {0, 0, 0};
+
+    bool SameLook(const Span& o) const {
+        return r == o.r && rim == o.rim && tone[0] == o.tone[0] && tone[1] == o.tone[1] &&
+               tone[2] == o.tone[2];
+    }
+};
+
+struct Piece {
+    std::shared_ptr<Image> image = std::make_shared<Image>();
+    int x0 = 0, y0 = 0;  // world pixel of the image's top left texel
+    bool dirty = true;
+    bool clipped = false;  // laid down only inside `clip`
+    int clip[4] = {0, 0, 0, 0};
+    float bounds[4] = {0.f, 0.f, 0.f, 0.f};  // its points, world pixels: min x, min y, max x, max y
+};
+
+// A straight stretch to draw: one look, one owner.
+struct Stroke {
+    Vec2 a, b;
+    int span = 0;
+    bool own = false;
+    // Cut square at a (b): the line's own first (last) point, on a plain line.
+    bool squareA = false, squareB = false;
+};
+
+// Points of one look and one owner, from `start` in the list of points to the next run's start.
+struct Run {
+    std::size_t start = 0;
+    int span = 0;
+    bool own = false;
+};
+
+bool SameKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].time != b[i].time || a[i].value != b[i].value ||
+            a[i].inTangent != b[i].inTangent || a[i].outTangent != b[i].outTangent)
+            return false;
+    return true;
+}
+
+bool SameGradient(const Gradient& a, const Gradient& b) {
+    if (a.mode != b.mode || a.colorKeys.size() != b.colorKeys.size() ||
+        a.alphaKeys.size() != b.alphaKeys.size())
+        return false;
+    for (std::size_t i = 0; i < a.colorKeys.size(); ++i)
+        if (a.colorKeys[i].color != b.colorKeys[i].color ||
+            a.colorKeys[i].time != b.colorKeys[i].time)
+            return false;
+    for (std::size_t i = 0; i < a.alphaKeys.size(); ++i)
+        if (a.alphaKeys[i].alpha != b.alphaKeys[i].alpha ||
+            a.alphaKeys[i].time != b.alphaKeys[i].time)
+            return false;
+    return true;
+}
+
+bool SameMatrix(const Affine2D& a, const Affine2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+// Where the half-width changes along the line: (t, half-width from t on), the first at t = 0.
+void WidthSteps(const AnimationCurve& curve, float scale,
+                std::vector<std::pair<float, float>>& out) {
+    out.clear();
+    auto at = [&](float t) { return QuantiseHalfWidth(curve.Evaluate(t) * scale); };
+    float prev = at(0.f), prevT = 0.f;
+    out.push_back({0.f, prev});
+    constexpr int kSamples = 256;
+    for (int i = 1; i <= kSamples && out.size() < 4096; ++i) {
+        const float t = static_cast<float>(i) / kSamples;
+        // Every change between the last sample and this one, each found by halving.
+        while (at(t) != prev && out.size() < 4096) {
+            float lo = prevT, hi = t;
+            for (int k = 0; k < 14; ++k) {
+                const float mid = 0.5f * (lo + hi);
+                (at(mid) == prev ? lo : hi) = mid;
+            }
+            prev = at(hi);
+            prevT = hi;
+            out.push_back({hi, prev});
+        }
+        prevT = t;
+    }
+}
+
+// Where the colour changes along the line: (t, colour from t on), the first at t = 0.
+void ColourSteps(const Gradient& g, float lengthPx, std::vector<std::pair<float, Color>>& out) {
+    out.clear();
+    std::vector<float> times{0.f};
+    bool varies = false;
+    if (g.mode == GradientMode::Fixed) {
+        for (const auto& k : g.colorKeys)
+            if (k.time > 0.f && k.time < 1.f) times.push_back(k.time);
+        for (const auto& k : g.alphaKeys)
+            if (k.time > 0.f && k.time < 1.f) times.push_back(k.time);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+    } else {
+        // Blended: a step of colour every two pixels or so, unless every key is the same.
+        for (const auto& k : g.colorKeys) varies = varies || k.color != g.colorKeys[0].color;
+        for (const auto& k : g.alphaKeys) varies = varies || k.alpha != g.alphaKeys[0].alpha;
+        if (varies) {
+            const int n = std::clamp(static_cast<int>(lengthPx * 0.5f) + 1, 1, 1024);
+            for (int i = 1; i < n; ++i) times.push_back(static_cast<float>(i) / n);
+        }
+    }
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        float sampleAt = times[i];
+        if (varies) sampleAt = 0.5f * (times[i] + (i + 1 < times.size() ? times[i + 1] : 1.f));
+        Color c = g.Evaluate(sampleAt);
+        if (!out.empty() && out.back().second == c) continue;
+        out.push_back({times[i], c});
+    }
+}
+
+Span MakeSpan(float from, float r, Color c, bool shaded) {
+    Span s;
+    s.from = from;
+    s.r = r;
+    auto scaled = [&](float k) {
+        return Color{std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a};
+    };
+    const std::uint32_t body = Pack(c);
+    s.tone[kToneBody] = body;
+    if (shaded) {
+        s.rim = Pack(scaled(kRimShade));
+        s.tone[kToneDark] = Pack(scaled(kDarkShade));
+        s.tone[kToneLit] = Pack(Color{c.r + (1.f - c.r) * kLitMix, c.g + (1.f - c.g) * kLitMix,
+                                      c.b + (1.f - c.b) * kLitMix, c.a});
+    } else {
+        s.rim = s.tone[kToneDark] = s.tone[kToneLit] = body;
+    }
+    return s;
+}
+
+// Along-line ranges (line units) where two looks differ.
+void LookChanges(const std::vector<Span>& a, const std::vector<Span>& b,
+                 std::vector<std::pair<float, float>>& out) {
+    out.clear();
+    std::size_t i = 0, j = 0;
+    float x = -kInf;
+    for (;;) {
+        const float nextA = i + 1 < a.size() ? a[i + 1].from : kInf;
+        const float nextB = j + 1 < b.size() ? b[j + 1].from : kInf;
+        const float next = std::min(nextA, nextB);
+        if (!a[i].SameLook(b[j])) {
+            if (!out.empty() && out.back().second >= x)
+                out.back().second = next;
+            else
+                out.push_back({x, next});
+        }
+        if (next == kInf) break;
+        x = next;
+        if (nextA == next) ++i;
+        if (nextB == next) ++j;
+    }
+}
+
+// Per texel of the piece being laid down: how far its nearest stroke's body is (d^2 - r^2, d the
+// distance to the stroke, r its half-width; below 0 inside the body).
+thread_local std::vector<float> tBest;
+// The texels being laid down, copied into the piece's image when done.
+thread_local std::vector<std::uint32_t> tTexels;
+
+struct Canvas {
+    std::uint32_t* texels;
+    float* best;
+    int w, h;
+    int* rowFirst;
+    int* rowLast;
+
+    void Store(std::size_t i, std::uint32_t colour) { texels[i] = colour; }
+    void Row(int y, int x0, int x1) {
+        rowFirst[y] = std::min(rowFirst[y], x0);
+        rowLast[y] = std::max(rowLast[y], x1);
+    }
+};
+
+// Tones across a body by the square of u (kToneSteps steps from 0 to 1), for each side: the
+// shading is read without a square root.
+struct SquaredToneTable {
+    std::uint8_t tone[kToneDirs][2][kToneSteps];  // [dir][0: left (u > 0), 1: right][u^2 step]
+};
+
+const SquaredToneTable& SquaredTones() {
+    static const SquaredToneTable table = [] {
+        SquaredToneTable t{};
+        const ToneTable& plain = Tones();
+        for (int k = 0; k < kToneDirs; ++k)
+            for (int i = 0; i < kToneSteps; ++i) {
+                const float u = std::sqrt((static_cast<float>(i) + 0.5f) / kToneSteps);
+                for (int side = 0; side < 2; ++side) {
+                    const float su = side == 0 ? u : -u;
+                    const int j = std::clamp(static_cast<int>((su + 1.f) * (0.5f * kToneSteps)), 0,
+                                             kToneSteps - 1);
+                    t.tone[k][side][i] = plain.tone[k][j];
+                }
+            }
+        return t;
+    }();
+    return table;
+}
+
+// A stroke as a capsule: texels whose centre lies within r of it are body, within r + outline its
+// rim; the body shaded across when `kShaded`. A stroke that is not its piece's own claims its
+// texels without drawing them.
+template <bool kOwn, bool kShaded>
+void DrawRound(Canvas& cv, const Stroke& st, Vec2 shift, const Span& sp, float outline) {
+    const Vec2 a = st.a - shift, b = st.b - shift;
+    const float r = sp.r;
+    const float R = r + outline;
+    const float R2 = R * R, r2 = r * r;
+    const float toneScale = r2 > 0.f ? static_cast<float>(kToneSteps) / r2 : 0.f;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len2 = dx * dx + dy * dy;
+    const float inv = len2 > 0.f ? 1.f / len2 : 0.f;
+    const float len = std::sqrt(len2);
+    // How much the stroke's left side faces the light, as a row of the tone table.
+    const float facing = len > 0.f ? 0.5f * (dy - dx) / len : 0.f;
+    const int dir = std::clamp(
+        static_cast<int>(std::lround((facing / kLightSide + 1.f) * 0.5f * (kToneDirs - 1))), 0,
+        kToneDirs - 1);
+    const auto& tones = SquaredTones().tone[dir];
+    // Square ends: nothing beyond the stroke's end there.
+    const float sLo = st.squareA ? 0.f : -kInf, sHi = st.squareB ? 1.f : kInf;
+    const int yLo = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - R)));
+    const int yHi = std::min(cv.h - 1, static_cast<int>(std::floor(std::max(a.y, b.y) + R)));
+    const float stepS = dx * inv;
+    const std::uint32_t rim = sp.rim;
+    const std::uint32_t look[3] = {sp.tone[0], sp.tone[1], sp.tone[2]};
+    for (int y = yLo; y <= yHi; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float xl, xr;
+        if (std::fabs(dy) > 1e-6f) {
+            float s0 = (yc - R - a.y) / dy, s1 = (yc + R - a.y) / dy;
+            if (s0 > s1) std::swap(s0, s1);
+            s0 = std::max(s0, 0.f);
+            s1 = std::min(s1, 1.f);
+            if (s0 > s1) continue;
+            const float xa = a.x + s0 * dx, xb = a.x + s1 * dx;
+            xl = std::min(xa, xb) - R;
+            xr = std::max(xa, xb) + R;
+        } else {
+            if (std::fabs(a.y - yc) > R) continue;
+            xl = std::min(a.x, b.x) - R;
+            xr = std::max(a.x, b.x) + R;
+        }
+        const int xLo = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+        const int xHi = std::min(cv.w - 1, static_cast<int>(std::floor(xr - 0.5f)));
+        if (xLo > xHi) continue;
+        const float py = yc - a.y;
+        float px = static_cast<float>(xLo) + 0.5f - a.x;
+        float sRaw = (px * dx + py * dy) * inv;
+        std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cv.w) +
+                        static_cast<std::size_t>(xLo);
+        // Without branches: a texel is taken when inside the reach and nearer than what holds
+        // it; which colour is a selection.
+        float* __restrict best = cv.best + i;
+        std::uint32_t* __restrict texel = cv.texels + i;
+        for (int x = xLo; x <= xHi; ++x, px += 1.f, sRaw += stepS, ++best, ++texel) {
+            const float s = std::clamp(sRaw, 0.f, 1.f);
+            const float qx = px - s * dx, qy = py - s * dy;
+            const float d2 = qx * qx + qy * qy;
+            const float m = d2 - r2;
+            const float held = *best;
+            const bool take = (d2 <= R2) & (m < held) & (sRaw >= sLo) & (sRaw <= sHi);
+            *best = take ? m : held;
+            std::uint32_t colour = 0;
+            if constexpr (kOwn) {
+                std::uint32_t body = look[kToneBody];
+                if constexpr (kShaded) {
+                    const int k = std::min(static_cast<int>(d2 * toneScale), kToneSteps - 1);
+                    const int side = dx * py - dy * px < 0.f ? 1 : 0;
+                    body = look[tones[side][k]];
+                }
+                colour = m > 0.f ? rim : body;
+            }
+            *texel = take ? colour : *texel;
+        }
+        if constexpr (kOwn) cv.Row(y, xLo, xHi + 1);
+    }
+}
+
+// A one-pixel stroke: one texel per step along its longer axis, and the texels of its ends.
+void DrawThin(Canvas& cv, const Stroke& st, Vec2 shift, std::uint32_t colour) {
+    const Vec2 a = st.a - shift, b = st.b - shift;
+    auto put = [&](int x, int y, float m) {
+        if (x < 0 || y < 0 || x >= cv.w || y >= cv.h) return;
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cv.w) +
+                              static_cast<std::size_t>(x);
+        if (!(m < cv.best[i])) return;
+        cv.best[i] = m;
+        cv.Store(i, st.own ? colour : 0);
+        if (st.own) cv.Row(y, x, x + 1);
+    };
+    put(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), -0.25f);
+    put(static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y)), -0.25f);
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const bool alongX = std::fabs(dx) >= std::fabs(dy);
+    const float major = alongX ? dx : dy;
+    if (std::fabs(major) < 1e-6f) return;
+    const float m0 = alongX ? a.x : a.y, m1 = alongX ? b.x : b.y;
+    const float n0 = alongX ? a.y : a.x, slope = (alongX ? dy : dx) / major;
+    const int lo = static_cast<int>(std::ceil(std::min(m0, m1) - 0.5f));
+    const int hi = static_cast<int>(std::floor(std::max(m0, m1) - 0.5f));
+    for (int i = lo; i <= hi; ++i) {
+        const float c = static_cast<float>(i) + 0.5f;
+        const float n = n0 + (c - m0) * slope;
+        const int j = static_cast<int>(std::floor(n));
+        const float off = static_cast<float>(j) + 0.5f - n;  // within half a texel
+        const float m = off * off - 0.25f;
+        if (alongX)
+            put(i, j, m);
+        else
+            put(j, i, m);
+    }
+}
+
+}  // namespace
+
+struct LineRenderer::Cache {
+    // What the pieces were laid down from.
+    bool any = false;
+    float ppu = 0.f;
+    Affine2D m;
+    float widthScale = 0.f;
+    float outline = 0.f;
+    std::vector<Vec3> positions;
+    std::vector<Vec2> px;      // each point in world pixels (x right, y down)
+    std::vector<float> along;  // each point's distance from the first, line units
+    std::vector<Span> spans;
+    std::vector<Piece> pieces;
+    // The width steps, kept while the curve and the scale stay.
+    std::vector<Keyframe> curveKeys;
+    float stepScale = -1.f;
+    std::vector<std::pair<float, float>> widthSteps;
+    Gradient gradient;
+    float gradientTotal = -1.f;
+    std::vector<std::pair<float, Color>> colourSteps;
+
+    std::vector<Span> nextSpans;
+    std::vector<std::pair<float, float>> changes;
+    std::vector<Stroke> strokes;
+    std::vector<Vec2> verts;
+    std::vector<Run> runs;
+    std::vector<int> rowFirst, rowLast;
+};
+
 void LineRenderer::Draw(DrawContext& ctx) {
-    if (positions.size() < 2) return;
+    counts_ = {};
+    const std::size_t n = positions.size();
+    if (n < 2) return;
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    Cache& c = *cache_;
     const Camera& cam = ctx.camera;
-    Affine2D m = useWorldSpace ? Affine2D{} : transform().WorldMatrix();
-    float ppu = cam.pixelsPerUnit;
-
-    // Points in target pixels with their distance along the line (in the line's own space).
-    // Kept from line to line: a busy frame draws hundreds of long roots.
-    thread_local std::vector<Vec2> pts;
-    thread_local std::vector<float> dist;
-    pts.clear();
-    dist.clear();
-    float along = 0.f;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (i > 0) {
-            float d = Vec2::Distance(positions[i - 1], positions[i]);
-            if (d <= 0.f) continue;  // repeated points add nothing and have no direction
-            along += d;
-        }
-        pts.push_back(cam.WorldToTargetPoint(m.Apply(positions[i])));
-        dist.push_back(along);
-    }
-    if (pts.size() < 2 || along <= 0.f) return;
-    float total = along;
-    // Local lines are scaled with their object; the width follows the larger axis.
-    float widthScale = 1.f;
+    const float ppu = cam.pixelsPerUnit;
+    const Affine2D m = useWorldSpace ? Affine2D{} : transform().WorldMatrix();
+    // Local lines are scaled with their object; the width follows the larger axis, and the
+    // reach of a change along the line is measured with the smaller.
+    float widthScale = 1.f, minScale = 1.f;
     if (!useWorldSpace) {
-        float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+        const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
         widthScale = std::max(sx, sy);
+        minScale = std::min(sx, sy);
     }
+    const float lineOutline = std::max(0.f, outline);
+    const bool shaded = lineOutline > 0.f;
 
-    // Where fixed bands change (and where blended colours have their keys) the strip gets a cut,
-    // so every band starts exactly at its key.
-    std::vector<float> cuts;
-    for (auto& k : colorGradient.colorKeys)
-        if (k.time > 0.f && k.time < 1.f) cuts.push_back(k.time);
-    for (auto& k : colorGradient.alphaKeys)
-        if (k.time > 0.f && k.time < 1.f) cuts.push_back(k.time);
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    bool bands = colorGradient.mode == GradientMode::Fixed;
+    // Everything again when the frame of the picture changed.
+    const bool all = !c.any || c.ppu != ppu || !SameMatrix(c.m, m) || c.widthScale != widthScale ||
+                     c.outline != lineOutline;
+    c.any = true;
+    c.ppu = ppu;
+    c.m = m;
+    c.widthScale = widthScale;
+    c.outline = lineOutline;
 
-    // Left normal of segment i -> i+1, in target pixels: each worked out once, as every point's
-    // mitre reads two of them and every segment one.
-    thread_local std::vector<Vec2> normals;
-    normals.resize(pts.size() - 1);
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-        Vec2 d = (pts[i + 1] - pts[i]).Normalized();
-        normals[i] = Vec2{-d.y, d.x};
+    // The first point that moved (or came or went).
+    std::size_t first = 0;
+    if (!all) {
+        const std::size_t common = std::min(c.positions.size(), n);
+        constexpr std::size_t kBlock = 64;
+        while (first < common) {
+            const std::size_t len = std::min(kBlock, common - first);
+            if (std::memcmp(&c.positions[first], &positions[first], len * sizeof(Vec3)) != 0) {
+                while (std::memcmp(&c.positions[first], &positions[first], sizeof(Vec3)) == 0)
+                    ++first;
+                break;
+            }
+            first += len;
+        }
+        if (first == common && c.positions.size() == n) first = n;
     }
-    auto normalOf = [&](std::size_t i) { return normals[i]; };
-    // Half-width offset at point i: a mitre between its two segments, capped for sharp turns.
-    auto offsetAt = [&](std::size_t i, float halfWidth) {
-        std::size_t last = pts.size() - 1;
-        if (i == 0) return normalOf(0) * halfWidth;
-        if (i == last) return normalOf(last - 1) * halfWidth;
-        Vec2 n0 = normalOf(i - 1), n1 = normalOf(i);
-        Vec2 mid = (n0 + n1).Normalized();
-        if (mid.SqrLength() == 0.f) return n1 * halfWidth;
-        float cosHalf = Vec2::Dot(mid, n1);
-        float scale = cosHalf > 0.5f ? 1.f / cosHalf : 2.f;
-        return mid * (halfWidth * scale);
-    };
-    auto halfWidthAt = [&](float t) {
-        return 0.5f * widthMultiplier * widthCurve.Evaluate(t) * ppu * widthScale;
-    };
+    if (first < n || c.positions.size() != n) {
+        c.positions.resize(n);
+        std::copy(positions.begin() + static_cast<std::ptrdiff_t>(first), positions.end(),
+                  c.positions.begin() + static_cast<std::ptrdiff_t>(first));
+        c.px.resize(n);
+        c.along.resize(n);
+        for (std::size_t i = first; i < n; ++i) {
+            const Vec3 w = m.Apply(positions[i]);
+            c.px[i] = Vec2{w.x * ppu, -w.y * ppu};
+            c.along[i] =
+                i == 0 ? 0.f : c.along[i - 1] + Vec2::Distance(positions[i - 1], positions[i]);
+        }
+    }
+    const float total = c.along[n - 1];
+    if (!(total > 0.f)) return;
 
-    struct Station {
-        Vec2 left, right;
-        float t;
+    // The look along the line: width steps and colour steps, each from its own t.
+    const float stepScale = 0.5f * widthMultiplier * ppu * widthScale;
+    if (c.stepScale != stepScale || !SameKeys(c.curveKeys, widthCurve.keys)) {
+        WidthSteps(widthCurve, stepScale, c.widthSteps);
+        c.stepScale = stepScale;
+        c.curveKeys = widthCurve.keys;
+    }
+    const bool blended = colorGradient.mode == GradientMode::Blend;
+    if (c.colourSteps.empty() || !SameGradient(c.gradient, colorGradient) ||
+        (blended && c.gradientTotal != total)) {
+        ColourSteps(colorGradient, total * ppu * widthScale, c.colourSteps);
+        c.gradient = colorGradient;
+        c.gradientTotal = total;
+    }
+    // Each step is placed on a whole pixel along the line (a width step on every fourth), so a
+    // step that creeps as the line grows moves, and changes the pieces under it, a pixel at a
+    // time.
+    const float unitPx = ppu * minScale;
+    auto snap = [&](float t, float gridPx) {
+        const float at = t * total;
+        if (!(unitPx > 0.f) || t <= 0.f) return t <= 0.f ? 0.f : at;
+        const float g = gridPx / unitPx;
+        return std::min(total, std::round(at / g) * g);
     };
-    // One lengthwise strip of the line: from `lo` to `hi` of the half-width across it (-1 the
-    // right edge, 1 the left), its edges moved outward by `loPx` / `hiPx` target pixels, its
-    // colour the gradient's passed through `shade`. The strips of an outlined line do not
-    // overlap, so a translucent band (a death fade) blends each pixel once and keeps its colours.
-    auto layer = [&](float lo, float hi, float loPx, float hiPx, auto shade) {
-        auto emitQuad = [&](const Station& a, const Station& b) {
-            Color ca, cb;
-            if (bands) {
-                ca = cb = shade(colorGradient.Evaluate((a.t + b.t) * 0.5f));
-            } else {
-                ca = shade(colorGradient.Evaluate(a.t));
-                cb = shade(colorGradient.Evaluate(b.t));
-            }
-            Vertex q[4] = {
-                {a.right, ca, {}}, {a.left, ca, {}}, {b.left, cb, {}}, {b.right, cb, {}}};
-            Submit(ctx, nullptr, q, 4, kQuadTris, 6);
-        };
-        // `unit` is the (mitred) unit offset across the strip at that place.
-        auto station = [&](Vec2 p, Vec2 unit, float t) {
-            float hw = halfWidthAt(t);
-            return Station{p + unit * (hw * hi + hiPx), p + unit * (hw * lo - loPx), t};
-        };
-        std::size_t cut = 0;
-        Station prev = station(pts[0], offsetAt(0, 1.f), 0.f);
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-            float t0 = dist[i] / total, t1 = dist[i + 1] / total;
-            Vec2 n = normalOf(i);
-            while (cut < cuts.size() && cuts[cut] <= t0) ++cut;
-            // Cuts inside this segment: straight across it.
-            while (cut < cuts.size() && cuts[cut] < t1) {
-                float t = cuts[cut++];
-                float f = (t - t0) / (t1 - t0);
-                Station s = station(pts[i] + (pts[i + 1] - pts[i]) * f, n, t);
-                emitQuad(prev, s);
-                prev = s;
-            }
-            Station s = station(pts[i + 1], offsetAt(i + 1, 1.f), t1);
-            emitQuad(prev, s);
-            prev = s;
+    std::vector<Span>& spans = c.nextSpans;
+    spans.clear();
+    {
+        std::size_t i = 0, j = 0;
+        float atW = 0.f, atC = 0.f;
+        for (;;) {
+            Span s = MakeSpan(std::max(atW, atC), c.widthSteps[i].second, c.colourSteps[j].second,
+                              shaded);
+            if (!spans.empty() && spans.back().from >= s.from) spans.pop_back();
+            if (spans.empty() || !spans.back().SameLook(s)) spans.push_back(s);
+            const float nextW =
+                i + 1 < c.widthSteps.size() ? snap(c.widthSteps[i + 1].first, 4.f) : kInf;
+            const float nextC =
+                j + 1 < c.colourSteps.size() ? snap(c.colourSteps[j + 1].first, 1.f) : kInf;
+            if (nextW == kInf && nextC == kInf) break;
+            if (nextW <= nextC) ++i, atW = nextW;
+            if (nextC <= nextW) ++j, atC = nextC;
+        }
+        spans.front().from = 0.f;
+    }
+    float reachPx = 0.f;
+    for (const Span& s : spans) reachPx = std::max(reachPx, s.r);
+    for (const Span& s : c.spans) reachPx = std::max(reachPx, s.r);
+    reachPx += lineOutline + 2.f;
+    const float reach = unitPx > 0.f ? reachPx / unitPx : kInf;
+
+    // Pieces: which need laying down again.
+    const std::size_t pieceCount = (n - 1 + kPiecePoints - 1) / kPiecePoints;
+    c.pieces.resize(pieceCount);
+    auto pieceEnds = [&](std::size_t p) {
+        const std::size_t a = p * kPiecePoints;
+        return std::pair<std::size_t, std::size_t>{a, std::min(a + kPiecePoints, n - 1)};
+    };
+    auto markAlong = [&](float from, float to) {
+        for (std::size_t p = 0; p < pieceCount; ++p) {
+            auto [a, b] = pieceEnds(p);
+            if (c.along[b] + reach >= from && c.along[a] - reach <= to) c.pieces[p].dirty = true;
         }
     };
-    auto same = [](Color c) { return c; };
-    if (outline <= 0.f) {
-        layer(-1.f, 1.f, 0.f, 0.f, same);
-        return;
+    if (all) {
+        for (Piece& p : c.pieces) p.dirty = true;
+    } else {
+        if (first < n || c.pieces.size() != pieceCount) {
+            const std::size_t moved = first == 0 ? 0 : first - 1;
+            markAlong(c.along[std::min(moved, n - 1)], kInf);
+        }
+        if (c.spans.empty()) {
+            markAlong(-kInf, kInf);
+        } else {
+            LookChanges(c.spans, spans, c.changes);
+            for (auto [from, to] : c.changes) markAlong(from, to);
+        }
     }
-    auto scaled = [](float k) {
-        return [k](Color c) {
-            return Color{std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k),
-                         c.a};
+    std::swap(c.spans, spans);
+    if (first < n || all) {
+        const std::size_t from = all || first == 0 ? 0 : (first - 1) / kPiecePoints;
+        for (std::size_t p = from; p < pieceCount; ++p) {
+            auto [a, b] = pieceEnds(p);
+            float* bd = c.pieces[p].bounds;
+            bd[0] = bd[2] = c.px[a].x;
+            bd[1] = bd[3] = c.px[a].y;
+            for (std::size_t i = a + 1; i <= b; ++i) {
+                bd[0] = std::min(bd[0], c.px[i].x);
+                bd[1] = std::min(bd[1], c.px[i].y);
+                bd[2] = std::max(bd[2], c.px[i].x);
+                bd[3] = std::max(bd[3], c.px[i].y);
+            }
+        }
+    }
+
+    // The view in world pixels; the camera places world pixels on whole target pixels.
+    const Vec2 origin = cam.WorldToTargetPoint(Vec3{});
+    const int ox = static_cast<int>(std::lround(origin.x));
+    const int oy = static_cast<int>(std::lround(origin.y));
+    const IntSize ref = cam.referenceResolution();
+    const int view[4] = {-ox, -oy, -ox + ref.x, -oy + ref.y};
+
+    // Lays a piece down: its own stretches and, for the pixels they share with them, its
+    // neighbours' ends, which claim those pixels without drawing them.
+    auto layDown = [&](Piece& piece, std::size_t p, const int(&view)[4]) {
+        auto [a, b] = pieceEnds(p);
+        std::size_t ca = a, cb = b;
+        while (ca > 0 && c.along[a] - c.along[ca] < reach) --ca;
+        while (cb < n - 1 && c.along[cb] - c.along[b] < reach) ++cb;
+        // The stretches as runs of points of one look and one owner, then each run as few
+        // straight strokes as stay within kMergeTolerance of it.
+        std::vector<Vec2>& verts = c.verts;
+        std::vector<Run>& runs = c.runs;
+        verts.clear();
+        runs.clear();
+        auto addRange = [&](std::size_t from, std::size_t to, bool own) {
+            std::size_t k = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                const float la = c.along[i], lb = c.along[i + 1];
+                if (!(lb > la)) continue;  // a repeated point
+                while (k + 1 < c.spans.size() && c.spans[k + 1].from <= la) ++k;
+                const Vec2 pa = c.px[i], pb = c.px[i + 1];
+                auto begin = [&](Vec2 at, std::size_t span) {
+                    if (runs.empty() || runs.back().span != static_cast<int>(span) ||
+                        runs.back().own != own || !(verts.back() == at)) {
+                        runs.push_back(Run{verts.size(), static_cast<int>(span), own});
+                        verts.push_back(at);
+                    }
+                };
+                begin(pa, k);
+                while (k + 1 < c.spans.size() && c.spans[k + 1].from < lb) {
+                    const float f = (c.spans[k + 1].from - la) / (lb - la);
+                    const Vec2 mid = pa + (pb - pa) * f;
+                    verts.push_back(mid);
+                    ++k;
+                    begin(mid, k);
+                }
+                verts.push_back(pb);
+            }
         };
+        addRange(ca, a, false);
+        addRange(a, b, true);
+        addRange(b, cb, false);
+        std::vector<Stroke>& strokes = c.strokes;
+        strokes.clear();
+        auto straight = [&](std::size_t i, std::size_t j) {
+            const Vec2 p = verts[i], d = verts[j] - p;
+            const float len = d.Length();
+            const std::size_t n = j - i;
+            const std::size_t probes[3] = {i + n / 4, i + n / 2, i + (3 * n) / 4};
+            for (std::size_t q : probes) {
+                if (q <= i || q >= j) continue;
+                const Vec2 o = verts[q] - p;
+                const float off = len > 1e-6f ? std::fabs(d.x * o.y - d.y * o.x) / len : o.Length();
+                if (off > kMergeTolerance) return false;
+            }
+            return true;
+        };
+        for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+            const std::size_t first = runs[ri].start;
+            const std::size_t last =
+                ri + 1 < runs.size() ? runs[ri + 1].start - 1 : verts.size() - 1;
+            for (std::size_t i = first; i < last;) {
+                std::size_t step = std::min(last - i, kMergeMax);
+                while (step > 1 && !straight(i, i + step)) step /= 2;
+                strokes.push_back(Stroke{verts[i], verts[i + step], runs[ri].span, runs[ri].own});
+                i += step;
+            }
+        }
+        // A plain line ends square at its first and last point; a body ends round.
+        if (!shaded && !strokes.empty()) {
+            if (ca == 0) strokes.front().squareA = true;
+            if (cb == n - 1) strokes.back().squareB = true;
+        }
+
+        Image& img = *piece.image;
+        float lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
+        for (const Stroke& s : strokes) {
+            const Span& sp = c.spans[static_cast<std::size_t>(s.span)];
+            if (!s.own || sp.r <= 0.f) continue;
+            const float R = sp.r + lineOutline;
+            lo[0] = std::min(lo[0], std::min(s.a.x, s.b.x) - R);
+            lo[1] = std::min(lo[1], std::min(s.a.y, s.b.y) - R);
+            hi[0] = std::max(hi[0], std::max(s.a.x, s.b.x) + R);
+            hi[1] = std::max(hi[1], std::max(s.a.y, s.b.y) + R);
+        }
+        img.width = img.height = 0;
+        img.pixels.clear();
+        img.rowSpans.clear();
+        ++img.version;
+        piece.clipped = false;
+        if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return;
+        // Whole texels around the reach of every own stroke (a pixel's centre must be inside).
+        long x0 = static_cast<long>(std::floor(lo[0])), y0 = static_cast<long>(std::floor(lo[1]));
+        long x1 = static_cast<long>(std::floor(hi[0])) + 1;
+        long y1 = static_cast<long>(std::floor(hi[1])) + 1;
+        const bool huge =
+            x1 - x0 > 8192 || y1 - y0 > 8192 ||
+            static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) > kClipTexels;
+        if (huge) {
+            piece.clipped = true;
+            piece.clip[0] = view[0] - kClipMargin;
+            piece.clip[1] = view[1] - kClipMargin;
+            piece.clip[2] = view[2] + kClipMargin;
+            piece.clip[3] = view[3] + kClipMargin;
+            x0 = std::max<long>(x0, piece.clip[0]);
+            y0 = std::max<long>(y0, piece.clip[1]);
+            x1 = std::min<long>(x1, piece.clip[2]);
+            y1 = std::min<long>(y1, piece.clip[3]);
+            if (x0 >= x1 || y0 >= y1) return;
+        }
+        const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+        img.width = w;
+        img.height = h;
+        const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        tTexels.assign(texels, 0);
+        tBest.assign(texels, kInf);
+        c.rowFirst.assign(static_cast<std::size_t>(h), w);
+        c.rowLast.assign(static_cast<std::size_t>(h), 0);
+        piece.x0 = static_cast<int>(x0);
+        piece.y0 = static_cast<int>(y0);
+        Canvas cv{tTexels.data(), tBest.data(), w, h, c.rowFirst.data(), c.rowLast.data()};
+        const Vec2 shift{static_cast<float>(x0), static_cast<float>(y0)};
+        for (const Stroke& s : strokes) {
+            const Span& sp = c.spans[static_cast<std::size_t>(s.span)];
+            if (sp.r <= 0.f) continue;
+            if (!shaded && sp.r <= 0.5f)
+                DrawThin(cv, s, shift, sp.tone[kToneBody]);
+            else if (!s.own)
+                DrawRound<false, false>(cv, s, shift, sp, lineOutline);
+            else if (shaded)
+                DrawRound<true, true>(cv, s, shift, sp, lineOutline);
+            else
+                DrawRound<true, false>(cv, s, shift, sp, lineOutline);
+        }
+        img.pixels.resize(texels * 4);
+        std::memcpy(img.pixels.data(), tTexels.data(), texels * 4);
+        img.rowSpans.resize(static_cast<std::size_t>(h) * 2);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+            img.rowSpans[2 * y] = static_cast<std::uint16_t>(std::min(c.rowFirst[y], w));
+            img.rowSpans[2 * y + 1] = static_cast<std::uint16_t>(std::max(c.rowLast[y], 0));
+        }
     };
-    auto lit = [](Color c) {  // toward white, so a pale band still shows its light side
-        return Color{c.r + (1.f - c.r) * 0.45f, c.g + (1.f - c.g) * 0.45f,
-                     c.b + (1.f - c.b) * 0.45f, c.a};
-    };
-    layer(-1.f, -1.f, outline, 0.f, scaled(0.45f));  // the rim on the right
-    layer(-1.f, -0.35f, 0.f, 0.f, scaled(0.78f));    // the side away from the light
-    layer(-0.35f, 0.15f, 0.f, 0.f, same);            // the body
-    layer(0.15f, 0.6f, 0.f, 0.f, lit);               // the lit side
-    layer(0.6f, 1.f, 0.f, 0.f, same);
-    layer(1.f, 1.f, 0.f, outline, scaled(0.45f));  // the rim on the left
+
+    for (std::size_t p = 0; p < pieceCount; ++p) {
+        Piece& piece = c.pieces[p];
+        const float* bd = piece.bounds;
+        if (bd[2] + reachPx < static_cast<float>(view[0]) ||
+            bd[0] - reachPx > static_cast<float>(view[2]) ||
+            bd[3] + reachPx < static_cast<float>(view[1]) ||
+            bd[1] - reachPx > static_cast<float>(view[3]))
+            continue;
+        if (piece.clipped && (view[0] < piece.clip[0] || view[1] < piece.clip[1] ||
+                              view[2] > piece.clip[2] || view[3] > piece.clip[3]))
+            piece.dirty = true;
+        ++counts_.drawn;
+        if (piece.dirty) {
+            ++counts_.redrawn;
+            piece.dirty = false;
+            layDown(piece, p, view);
+        }
+        Image& img = *piece.image;
+        if (img.width <= 0 || img.height <= 0) continue;
+        const float x0 = static_cast<float>(piece.x0 + ox), y0 = static_cast<float>(piece.y0 + oy);
+        const float x1 = x0 + static_cast<float>(img.width);
+        const float y1 = y0 + static_cast<float>(img.height);
+        const float u0 = TexelCoord(0, img.width), u1 = TexelCoord(img.width, img.width);
+        const float v0 = TexelCoord(0, img.height), v1 = TexelCoord(img.height, img.height);
+        const Color white = Color::White();
+        Vertex q[4] = {{{x0, y1}, white, {u0, v1}},
+                       {{x0, y0}, white, {u0, v0}},
+                       {{x1, y0}, white, {u1, v0}},
+                       {{x1, y1}, white, {u1, v1}}};
+        Submit(ctx, piece.image, q, 4, kQuadTris, 6);
+    }
 }
 
 }  // namespace pk
