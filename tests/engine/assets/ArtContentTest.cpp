@@ -255,6 +255,37 @@ TEST_F(ArtContent, GrownTreesStandOnTheirFootAtThePivot) {
         }
 }
 
+// The avatar changes tree kind in place (the seed swap loops plant frames 1 to 5 of the old kind,
+// then of the new one): every kind's lists have the frames the game plays, and every frame of
+// every kind has one size and the bottom-centre pivot with the feet on the bottom row, so the
+// avatar neither jumps nor floats when its frames or its kind change.
+TEST_F(ArtContent, EveryAvatarStandsInOneFrameOnItsFeet) {
+    const std::map<std::string, std::size_t> least = {
+        {"idle", 1}, {"walk", 2}, {"run", 2}, {"plant", 6}, {"planted", 1}};
+    const SpriteSource* reference = Find("avatar_oak_idle_0");
+    ASSERT_NE(reference, nullptr);
+    for (const char* kind : {"oak", "birch", "pine", "willow"})
+        for (const auto& [anim, frames] : least) {
+            const std::string list = std::string("avatar_") + kind + "_" + anim;
+            const AnimationSource* a = nullptr;
+            for (const AnimationSource& candidate : set_->animations)
+                if (candidate.name == list) a = &candidate;
+            ASSERT_NE(a, nullptr) << list;
+            EXPECT_GE(a->frames.size(), frames) << list;
+            for (const std::string& name : a->frames) {
+                const SpriteSource* s = Find(name);
+                ASSERT_NE(s, nullptr) << name;
+                EXPECT_EQ(s->image.width, reference->image.width) << name;
+                EXPECT_EQ(s->image.height, reference->image.height) << name;
+                EXPECT_EQ(s->pivot, (Vec2{0.5f, 0.f})) << name;
+                bool feet = false;
+                for (int x = 0; x < s->image.width; ++x)
+                    feet = feet || s->image.At(x, s->image.height - 1)[3] > 0;
+                EXPECT_TRUE(feet) << name << ": nothing on the bottom row";
+            }
+        }
+}
+
 double Channel(double c) {
     c /= 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
