@@ -499,6 +499,7 @@ struct LineRenderer::Cache {
     std::vector<std::pair<float, float>> widthSteps;
     Gradient gradient;
     float gradientTotal = -1.f;
+    float total = -1.f;
     std::vector<std::pair<float, Color>> colourSteps;
 
     std::vector<Span> nextSpans;
@@ -572,7 +573,10 @@ void LineRenderer::Draw(DrawContext& ctx) {
 
     // The look along the line: width steps and colour steps, each from its own t.
     const float stepScale = 0.5f * widthMultiplier * ppu * widthScale;
+    bool lookMoved = all || first < n || c.total != total;
+    c.total = total;
     if (c.stepScale != stepScale || !SameKeys(c.curveKeys, widthCurve.keys)) {
+        lookMoved = true;
         WidthSteps(widthCurve, stepScale, c.widthSteps);
         c.stepScale = stepScale;
         c.curveKeys = widthCurve.keys;
@@ -580,6 +584,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
     const bool blended = colorGradient.mode == GradientMode::Blend;
     if (c.colourSteps.empty() || !SameGradient(c.gradient, colorGradient) ||
         (blended && c.gradientTotal != total)) {
+        lookMoved = true;
         ColourSteps(colorGradient, total * ppu * widthScale, c.colourSteps);
         c.gradient = colorGradient;
         c.gradientTotal = total;
@@ -596,7 +601,9 @@ void LineRenderer::Draw(DrawContext& ctx) {
     };
     std::vector<Span>& spans = c.nextSpans;
     spans.clear();
-    {
+    if (!lookMoved) {
+        spans = c.spans;  // the same look as last time
+    } else {
         std::size_t i = 0, j = 0;
         float atW = 0.f, atC = 0.f;
         for (;;) {
@@ -642,7 +649,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
         }
         if (c.spans.empty()) {
             markAlong(-kInf, kInf);
-        } else {
+        } else if (lookMoved) {
             LookChanges(c.spans, spans, c.changes);
             for (auto [from, to] : c.changes) markAlong(from, to);
         }
@@ -806,10 +813,16 @@ void LineRenderer::Draw(DrawContext& ctx) {
         }
         img.pixels.resize(texels * 4);
         std::memcpy(img.pixels.data(), tTexels.data(), texels * 4);
+        // Each row's span trimmed to the texels that hold anything: the rest costs nothing to
+        // draw.
         img.rowSpans.resize(static_cast<std::size_t>(h) * 2);
         for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
-            img.rowSpans[2 * y] = static_cast<std::uint16_t>(std::min(c.rowFirst[y], w));
-            img.rowSpans[2 * y + 1] = static_cast<std::uint16_t>(std::max(c.rowLast[y], 0));
+            const std::uint32_t* row = tTexels.data() + y * static_cast<std::size_t>(w);
+            int first = std::min(c.rowFirst[y], w), last = std::max(c.rowLast[y], 0);
+            while (first < last && row[first] == 0) ++first;
+            while (last > first && row[last - 1] == 0) --last;
+            img.rowSpans[2 * y] = static_cast<std::uint16_t>(first);
+            img.rowSpans[2 * y + 1] = static_cast<std::uint16_t>(last);
         }
     };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/math/Random.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
@@ -55,6 +57,60 @@ TEST(LineRendererModel, DegenerateLinesDrawNothing) {
         DrawList list;
         RenderScene(scene, list);
         EXPECT_TRUE(list.vertices.empty());
+    }
+}
+
+// A line reaches the platform as whole-pixel rectangles, each showing one piece's image 1:1,
+// with each row's span of texels that hold anything: nothing visible lies outside the spans, and
+// the spans are tight.
+TEST(LineRendererModel, PiecesAreWholePixelRectanglesWithTightRowSpans) {
+    Scene scene;
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    for (int i = 0; i < 200; ++i) {
+        const float t = static_cast<float>(i);
+        line->positions.push_back({-1.f + 0.01f * t, 0.5f * std::sin(t * 0.05f), 0.f});
+    }
+    line->widthMultiplier = 0.05f;
+    line->outline = 1.f;
+    DrawList list;
+    RenderScene(scene, list);
+    ASSERT_GE(list.commands.size(), 6u);  // 199 segments: 7 pieces
+    for (const DrawCommand& cmd : list.commands) {
+        ASSERT_TRUE(cmd.texture);
+        ASSERT_EQ(cmd.indexCount, 6u);
+        const Image& img = *cmd.texture;
+        const Vertex* q = &list.vertices[static_cast<std::size_t>(list.indices[cmd.firstIndex])];
+        // The quad's corners (top left first), on whole pixels, the image's size.
+        Vec2 lo = q[0].position, hi = q[0].position;
+        for (std::uint32_t k = 0; k < 6; ++k) {
+            const Vec2 p =
+                list.vertices[static_cast<std::size_t>(list.indices[cmd.firstIndex + k])].position;
+            EXPECT_EQ(p.x, std::round(p.x));
+            EXPECT_EQ(p.y, std::round(p.y));
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        EXPECT_EQ(hi.x - lo.x, static_cast<float>(img.width));
+        EXPECT_EQ(hi.y - lo.y, static_cast<float>(img.height));
+        ASSERT_EQ(img.rowSpans.size(), static_cast<std::size_t>(img.height) * 2);
+        int shown = 0;
+        for (int y = 0; y < img.height; ++y) {
+            const int first = img.rowSpans[2 * static_cast<std::size_t>(y)];
+            const int last = img.rowSpans[2 * static_cast<std::size_t>(y) + 1];
+            for (int x = 0; x < img.width; ++x) {
+                const bool inside = x >= first && x < last;
+                if (!inside) {
+                    EXPECT_EQ(img.At(x, y)[3], 0) << x << "," << y;
+                }
+                shown += inside && img.At(x, y)[3] > 0;
+            }
+            if (first < last) {
+                EXPECT_GT(img.At(first, y)[3], 0);
+                EXPECT_GT(img.At(last - 1, y)[3], 0);
+            }
+        }
+        EXPECT_GT(shown, 0);
     }
 }
 
