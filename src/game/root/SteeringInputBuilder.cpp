@@ -18,6 +18,7 @@ SteeringInput BuildSteeringInput(Scene& scene, GameObject* screenParent,
     out.controller = inputObj->AddComponent<PlayerController>();
 
     auto* line = scene.CreateObject("ControlLine", inputObj)->AddComponent<LineRenderer>();
+    // One art pixel wide: drawn as a one-pixel line on the art's grid.
     line->widthMultiplier = 0.01f;
     line->colorGradient.SetKeys(
         {{options.controlLineColor.WithAlpha(1.f), 1.f}},
