@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
@@ -76,17 +77,25 @@ void Load(benchmark::State& state) {
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 
-// Load, then wait until every jingle and loop is rendered: how long until all music is there.
+// Load, then wait until the first loop (`above`, which the game starts with) can play
+// (first_loop_ms), and until every loop can and every jingle is baked (the time reported).
 void LoadAndRenderAll(benchmark::State& state) {
+    double first = 0.0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         pk::Audio::Load(PELKIRA_CONTENT_DIR);
+        const pk::AudioClip* above = pk::Audio::Clip("above");
+        while (above && !above->ready())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        first += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         pk::Audio::WaitForMusic();
         state.PauseTiming();
         pk::Audio::Unload();
         state.ResumeTiming();
     }
+    state.counters["first_loop_ms"] = 1000.0 * first / double(state.iterations());
 }
-BENCHMARK(LoadAndRenderAll)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LoadAndRenderAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 pk::MusicScore LoadScore(const char* name, benchmark::State& state) {
     std::string path = std::string(PELKIRA_CONTENT_DIR) + "/music/" + name + ".music";

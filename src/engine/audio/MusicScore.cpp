@@ -193,6 +193,9 @@ class Parser {
         } else if (k == "level") {
             if (!Numbers(w, 1, v)) return false;
             score_.levelDb = std::min(v[0], -3.f);
+        } else if (k == "levelgain") {
+            if (!Numbers(w, 1, v)) return false;
+            score_.levelGainDb = v[0];
         } else if (k == "seed") {
             if (!Numbers(w, 1, v)) return false;
             score_.seed = std::uint32_t(std::max(0.f, v[0]));

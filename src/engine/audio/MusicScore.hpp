@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct MusicScore {
     float roomSize = 0.7f, roomDamping = 0.4f, roomWet = 0.3f;
     float echoBeats = 0.75f, echoFeedback = 0.35f, echoWet = 0.3f;
     float levelDb = -20.f;  // the rendered tune's RMS level
+    // The gain (dB) that brings this tune's render to its level, when the score says it: a
+    // streamed loop then plays at once instead of being rendered through first to measure it.
+    // The content test checks it against the measured value.
+    std::optional<float> levelGainDb;
     std::uint32_t seed = 1;
     std::vector<MusicInstrument> instruments;
     std::vector<MusicNote> notes;

@@ -667,7 +667,17 @@ void MusicBake::Finish() {
 
 MusicStream::MusicStream(std::shared_ptr<const MusicScore> score, std::shared_ptr<AudioRing> ring)
     : score_(std::move(score)), ring_(std::move(ring)) {
-    measure_ = std::make_unique<MusicBake>(score_, nullptr);
+    if (score_->levelGainDb) {
+        gain_ = std::pow(10.f, *score_->levelGainDb / 20.f);
+        LeadIn();
+    } else {
+        measure_ = std::make_unique<MusicBake>(score_, nullptr);
+    }
+}
+
+void MusicStream::LeadIn() {
+    renderer_ = std::make_unique<MusicRenderer>(*score_, -std::int64_t(kLeadInSeconds * kRate));
+    scratch_.resize(2 * kRenderBlock);
 }
 
 MusicStream::~MusicStream() = default;
@@ -678,8 +688,7 @@ bool MusicStream::Prepare(int frames) {
         if (!measure_->Step(frames)) return false;
         gain_ = measure_->gain();
         measure_.reset();
-        renderer_ = std::make_unique<MusicRenderer>(*score_, -std::int64_t(kLeadInSeconds * kRate));
-        scratch_.resize(2 * kRenderBlock);
+        LeadIn();
         return false;
     }
     // The lead-in: what of the repeat before the first still sounds into it, and the echo and the

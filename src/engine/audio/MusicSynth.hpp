@@ -93,11 +93,12 @@ class MusicBake {
 };
 
 // A music loop played as it is made, instead of stored: first its level is measured (a whole
-// render, a slice at a time, nothing kept) and a lead-in is rendered from the repeat before the
-// first; then it renders ahead into a ring that the mixer reads (AudioClip::Streamed). It holds
-// the ring, the notes sounding, the echo and the room: under a megabyte, where a stored minute of
-// music takes 11 MB. It sounds as the stored loop does, the same notes at the same level, each
-// repeat's tail running on into the next, and as seamless at its loop point.
+// render, a slice at a time, nothing kept; skipped when the score gives its `levelgain`) and a
+// lead-in is rendered from the repeat before the first; then it renders ahead into a ring that the
+// mixer reads (AudioClip::Streamed). It holds the ring, the notes sounding, the echo and the room:
+// under a megabyte, where a stored minute of music takes 11 MB. It sounds as the stored loop does,
+// the same notes at the same level, each repeat's tail running on into the next, and as seamless at
+// its loop point.
 class MusicStream {
   public:
     static constexpr double kLeadInSeconds = 12.0;
@@ -115,6 +116,8 @@ class MusicStream {
     const std::shared_ptr<AudioRing>& ring() const { return ring_; }
 
   private:
+    void LeadIn();
+
     std::shared_ptr<const MusicScore> score_;
     std::shared_ptr<AudioRing> ring_;
     std::unique_ptr<MusicBake> measure_;

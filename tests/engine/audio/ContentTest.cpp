@@ -4,8 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 
 #include "engine/audio/Audio.hpp"
+#include "engine/audio/MusicScore.hpp"
+#include "engine/audio/MusicSynth.hpp"
 
 namespace pk {
 namespace {
@@ -78,6 +83,31 @@ TEST(AudioContent, LoadReturnsAtOnceAndTheLoopsArriveRenderedAndSeamless) {
     Audio::Unload();
     Audio::SetStreamed(true);
     EXPECT_EQ(Audio::Clip("above"), nullptr);
+}
+
+// A streamed loop plays at once when its score gives the gain that brings it to its level;
+// otherwise it is rendered through once to measure it first. The given gain must be what the
+// render measures, or the loop would play too loud or too soft: the message says what to write.
+TEST(AudioContent, EveryLoopGivesTheGainItsRenderMeasures) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"above", "underground", "shop"}) {
+        const fs::path file =
+            fs::path(PELKIRA_CONTENT_DIR) / "music" / (std::string(name) + ".music");
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto score = std::make_shared<MusicScore>();
+        std::string error;
+        ASSERT_TRUE(ParseMusicScore(text.str(), *score, error)) << name << ": " << error;
+        MusicBake measure(score, nullptr);
+        while (!measure.Step(1 << 20)) {
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "levelgain %.2f", 20.0 * std::log10(measure.gain()));
+        ASSERT_TRUE(score->levelGainDb) << file << " should say: " << line;
+        EXPECT_NEAR(*score->levelGainDb, 20.0 * std::log10(measure.gain()), 0.05)
+            << file << " should say: " << line;
+    }
 }
 
 TEST(AudioContent, ABrokenFileFailsTheLoadNamingItAndTheRestStillPlays) {

@@ -206,17 +206,30 @@ TEST(MusicStream, PlayedOnItIsTheStoredLoopRepeated) {
     const std::int64_t period = MusicFrames(*score);
     ASSERT_EQ(std::int64_t(stored.size()), 2 * period);
 
-    MusicStream stream(score, std::make_shared<AudioRing>(3000));
-    EXPECT_FALSE(stream.ring()->ready());
-    EXPECT_EQ(stream.Fill(100), 0);  // nothing before it is prepared
-    int steps = 0;
-    while (!stream.Prepare(2048)) ASSERT_LT(++steps, 100000);
-    ASSERT_TRUE(stream.ring()->ready());
-    const std::vector<float> played = Pull(stream, period * 5 / 2);
-    float worst = 0.f;
-    for (std::size_t i = 0; i < played.size(); ++i)
-        worst = std::max(worst, std::fabs(played[i] - stored[i % stored.size()]));
-    EXPECT_LE(worst, 2e-5f);
+    // Measured first, then with the gain the score gives (as the game's loops do): led in only.
+    float measured = 0.f;
+    int measuredSteps = 0;
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given ? "gain given" : "gain measured");
+        if (given) score->levelGainDb = 20.f * std::log10(measured);
+        MusicStream stream(score, std::make_shared<AudioRing>(3000));
+        EXPECT_FALSE(stream.ring()->ready());
+        EXPECT_EQ(stream.Fill(100), 0);  // nothing before it is prepared
+        int steps = 0;
+        while (!stream.Prepare(2048)) ASSERT_LT(++steps, 100000);
+        ASSERT_TRUE(stream.ring()->ready());
+        if (given) {
+            EXPECT_LT(steps, measuredSteps / 2);
+        } else {
+            measured = stream.gain();
+            measuredSteps = steps;
+        }
+        const std::vector<float> played = Pull(stream, period * 5 / 2);
+        float worst = 0.f;
+        for (std::size_t i = 0; i < played.size(); ++i)
+            worst = std::max(worst, std::fabs(played[i] - stored[i % stored.size()]));
+        EXPECT_LE(worst, 2e-5f);
+    }
 }
 
 // The mixer reads a streamed loop as the producer makes it: it waits at the start until the
