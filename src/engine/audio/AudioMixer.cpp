@@ -313,30 +313,33 @@ void AudioMixer::MixFrames(Voice& v, const Sample* data, float* out, float* send
     if (v.position >= double(total) && !v.params.loop && ready >= total) v.ended = true;
 }
 
-// A stream is read from its ring as its producer makes it. While its voice is muted it stands
-// still, so nothing has to be made for a loop nobody hears; it goes on from there when it is
-// faded in again, and every stream's sound runs on without a break across its loop point and
-// across a crossfade.
+// A stream is read from its ring as its producer makes it. A muted one keeps its clock running:
+// it passes over what it would have played, so the game's loops, played side by side and
+// cross-faded, stay in time with one another and a track faded in comes in where the others are.
 void AudioMixer::MixStream(Voice& v, AudioRing& ring, float* out, float* send, int frames,
                            double step, float g0, float dg, float s0, float ds) {
     if (!ring.ready()) return;  // waits at its start until the producer has begun
-    if (g0 == 0.f && dg == 0.f) return;
     // A voice taking over a stream begins where the stream is.
     v.position = std::max(v.position, double(ring.readPosition()));
     const std::int64_t end = ring.writePosition();
-    for (int i = 0; i < frames; ++i) {
-        const auto i0 = std::int64_t(v.position);
-        if (i0 + 1 >= end) break;  // not made yet: holds here until it is
-        const float frac = float(v.position - double(i0));
-        const float* a = ring.Frame(i0);
-        const float* b = ring.Frame(i0 + 1);
-        const float l = a[0] + (b[0] - a[0]) * frac;
-        const float r = a[1] + (b[1] - a[1]) * frac;
-        const float g = g0 + dg * float(i);
-        out[2 * i] += l * g;
-        out[2 * i + 1] += r * g;
-        send[i] += (l + r) * 0.5f * (s0 + ds * float(i));
-        v.position += step;
+    if (g0 == 0.f && dg == 0.f) {
+        // Never past what is made: a producer behind holds a muted voice as it holds one heard.
+        v.position = std::max(v.position, std::min(v.position + step * frames, double(end - 1)));
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            const auto i0 = std::int64_t(v.position);
+            if (i0 + 1 >= end) break;  // not made yet: holds here until it is
+            const float frac = float(v.position - double(i0));
+            const float* a = ring.Frame(i0);
+            const float* b = ring.Frame(i0 + 1);
+            const float l = a[0] + (b[0] - a[0]) * frac;
+            const float r = a[1] + (b[1] - a[1]) * frac;
+            const float g = g0 + dg * float(i);
+            out[2 * i] += l * g;
+            out[2 * i + 1] += r * g;
+            send[i] += (l + r) * 0.5f * (s0 + ds * float(i));
+            v.position += step;
+        }
     }
     ring.Consume(std::int64_t(v.position));
     if (!v.params.loop && v.position >= double(v.clip->frames())) v.ended = true;

@@ -233,9 +233,9 @@ TEST(MusicStream, PlayedOnItIsTheStoredLoopRepeated) {
 }
 
 // The mixer reads a streamed loop as the producer makes it: it waits at the start until the
-// stream is ready, holds (without skipping) when the producer falls behind, stands still while
-// muted so nothing is made for a loop nobody hears, and goes on from there when faded in again.
-TEST(MusicStream, TheMixerReadsItStandsStillWhileMutedAndGoesOnFromThere) {
+// stream is ready, holds (without skipping) when the producer falls behind, keeps its clock
+// running while muted, and a new voice on it takes over.
+TEST(MusicStream, TheMixerReadsItAsItIsMadeAndKeepsTimeWhileMuted) {
     auto score = std::make_shared<MusicScore>(Parse(kEveryVoice));
     auto ring = std::make_shared<AudioRing>(4096);
     MusicStream stream(score, ring);
@@ -271,30 +271,79 @@ TEST(MusicStream, TheMixerReadsItStandsStillWhileMutedAndGoesOnFromThere) {
     EXPECT_EQ(ring->readPosition(), held);
     stream.Fill(ring->capacity());
 
-    // Muted: it stands still and, once its ring is full, the producer has nothing to do.
+    // Muted: its clock runs on, passing over what it would have played.
     p.volume = 0.f;
     mixer.SetParams(id, p);
     mixer.Render(out.data(), AudioMixer::kBufferFrames);  // the fade down
-    stream.Fill(ring->capacity());
     const std::int64_t muted = ring->readPosition();
     const float mutedTime = mixer.VoiceTime(id);
-    for (int i = 0; i < 20; ++i) mixer.Render(out.data(), AudioMixer::kBufferFrames);
-    EXPECT_EQ(ring->readPosition(), muted);
-    EXPECT_FLOAT_EQ(mixer.VoiceTime(id), mutedTime);
-    EXPECT_EQ(stream.Fill(ring->capacity()), 0);
-    // Faded in again: on from where it stood.
+    for (int i = 0; i < 5; ++i) {
+        stream.Fill(ring->capacity());
+        mixer.Render(out.data(), AudioMixer::kBufferFrames);
+        for (float v : out) ASSERT_EQ(v, 0.f);
+    }
+    EXPECT_EQ(ring->readPosition(), muted + 5 * AudioMixer::kBufferFrames);
+    EXPECT_NEAR(mixer.VoiceTime(id), mutedTime + 5.f * AudioMixer::kBufferFrames / 48000.f, 1e-5f);
+    stream.Fill(ring->capacity());
+    // Faded in again: on from where its clock is.
     p.volume = 1.f;
     mixer.SetParams(id, p);
     mixer.Render(out.data(), AudioMixer::kBufferFrames);
-    EXPECT_EQ(ring->readPosition(), muted + AudioMixer::kBufferFrames);
-    EXPECT_GT(mixer.VoiceTime(id), mutedTime);
+    EXPECT_EQ(ring->readPosition(), muted + 6 * AudioMixer::kBufferFrames);
 
     // A new voice on the stream takes over where it is; the old one ends.
     VoiceId second = mixer.Play(clip.get(), p);
     EXPECT_FALSE(mixer.IsPlaying(id));
     mixer.Render(out.data(), AudioMixer::kBufferFrames);
-    EXPECT_EQ(ring->readPosition(), muted + 2 * AudioMixer::kBufferFrames);
+    EXPECT_EQ(ring->readPosition(), muted + 7 * AudioMixer::kBufferFrames);
     EXPECT_TRUE(mixer.IsPlaying(second));
+}
+
+// The game plays its loops side by side, the muted ones silent, and cross-fades between them: a
+// track faded in comes in at the time the others have reached, in time with the beat it left.
+TEST(MusicStream, ATrackFadedInComesInWhereTheOthersAre) {
+    auto score = std::make_shared<MusicScore>(Parse(kEveryVoice));
+    auto ringA = std::make_shared<AudioRing>(4096), ringB = std::make_shared<AudioRing>(4096);
+    MusicStream a(score, ringA), b(score, ringB);
+    while (!a.Prepare(1 << 20) || !b.Prepare(1 << 20)) {
+    }
+    auto clipA = AudioClip::Streamed("a", MusicFrames(*score), ringA);
+    auto clipB = AudioClip::Streamed("b", MusicFrames(*score), ringB);
+    AudioMixer mixer;
+    VoiceParams heard, muted;
+    heard.loop = muted.loop = true;
+    muted.volume = 0.f;
+    VoiceId idA = mixer.Play(clipA.get(), heard), idB = mixer.Play(clipB.get(), muted);
+    std::vector<float> out(2 * AudioMixer::kBufferFrames), alone(out.size());
+    // Longer than the loop, so both wrap: a minute and a bit for the game's loops.
+    const int buffers = int(MusicFrames(*score) / AudioMixer::kBufferFrames) + 40;
+    for (int i = 0; i < buffers; ++i) {
+        a.Fill(4096);
+        b.Fill(4096);
+        mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    }
+    EXPECT_FLOAT_EQ(mixer.VoiceTime(idB), mixer.VoiceTime(idA));
+    const double elapsed = double(buffers) * AudioMixer::kBufferFrames / 48000.0;
+    EXPECT_NEAR(mixer.VoiceTime(idA), std::fmod(elapsed, double(clipA->length())), 1e-4);
+    // The cross-fade: B up, A down. Once it is over, B plays what A would have.
+    mixer.SetParams(idA, muted);
+    mixer.SetParams(idB, heard);
+    for (int i = 0; i < 3; ++i) {
+        a.Fill(4096);
+        b.Fill(4096);
+        mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    }
+    EXPECT_FLOAT_EQ(mixer.VoiceTime(idB), mixer.VoiceTime(idA));
+    const std::int64_t at = ringA->readPosition();
+    ASSERT_EQ(ringB->readPosition(), at);
+    a.Fill(4096);
+    b.Fill(4096);
+    mixer.Render(out.data(), AudioMixer::kBufferFrames);
+    for (int f = 0; f < AudioMixer::kBufferFrames; ++f)
+        for (int c = 0; c < 2; ++c)
+            if (std::fabs(out[std::size_t(2 * f + c)]) < 0.7f) {  // below the soft clip
+                ASSERT_NEAR(out[std::size_t(2 * f + c)], ringA->Frame(at + f)[c], 1e-6f) << f;
+            }
 }
 
 // Where the platform has no threads (the browser), nothing renders in the background: Pump(),
