@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Serves the browser build (build-web/) the way a web server would: the page's files gzipped for
-a browser that accepts it (the content file is mostly text, 22 MB that gzip to under 1 MB; the
-gzipped copies are made by scripts/web), the WebAssembly under its own type, and nothing cached
-by the browser between builds.
+a browser that accepts it (the content file is mostly text: 23 MB that gzip to 1.5 MB; the
+gzipped copies are made by scripts/web), the WebAssembly under its own type, and a return visit
+sent only what changed since its last one.
 
     web/serve.py DIR PORT [HOST]      (HOST 127.0.0.1 by default; 0.0.0.0 for a phone nearby)
 """
+import email.utils
 import functools
 import gzip
 import http.server
@@ -39,11 +40,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             with open(packed + ".tmp", "wb") as f:
                 f.write(data)
             os.replace(packed + ".tmp", packed)
+        # A return visit asks whether its copy is still current: it is unless the build changed.
+        modified = email.utils.formatdate(int(os.path.getmtime(path)), usegmt=True)
+        if self.headers.get("If-Modified-Since") == modified:
+            self.send_response(304)
+            self.end_headers()
+            return None
         with open(packed, "rb") as f:
             body = f.read()
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
+        self.send_header("Last-Modified", modified)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
