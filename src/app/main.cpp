@@ -14,7 +14,6 @@
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
-#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Application.hpp"
@@ -100,7 +99,6 @@ int Run(const app::Options& o, const app::AppModeArgs& args) {
     TextResources::AddRoot(o.generatedDir + "/text");
     TextResources::AddRoot(o.contentDir + "/text");
     if (!Assets::Load(o.contentDir, o.generatedDir, &error)) LogError("Assets: " + error);
-    TextRenderer::SetDefaultFont(Assets::Font("default"));
 #ifdef PK_HAS_AUDIO
     Audio::SetThreaded(platform::HasThreads());
     if (!Audio::Load(o.contentDir, &error)) LogError("Audio: " + error);

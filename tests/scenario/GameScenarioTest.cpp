@@ -15,7 +15,6 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
 #include "engine/storage/TextResources.hpp"
@@ -64,9 +63,6 @@ struct GameScenario : ::testing::Test {
         Time::Reset();
         Random::InitState(7);
         ASSERT_TRUE(Assets::Load(PELKIRA_CONTENT_DIR, PELKIRA_GENERATED_DIR));
-        // Loading the art again frees the fonts of the last load: the text renderers' default
-        // font (which a scene built earlier in this process set) must be the new one.
-        TextRenderer::SetDefaultFont(Assets::Font("default"));
         TextResources::AddRoot(PELKIRA_GENERATED_DIR "/text");  // the baked slices
     }
 };

@@ -229,7 +229,6 @@ void BuildToolkitDemo(app::AppContext& ctx) {
     // time, so that frame 60 always catches the typing and the animation at the same point.
     if (ctx.headless && !Time::fixedFrameTime()) Time::SetFixedFrameTime(true);
     if (!Assets::Font()) Assets::Load(ctx.contentDir, ctx.generatedDir);
-    if (!TextRenderer::defaultFont()) TextRenderer::SetDefaultFont(Assets::Font());
     Scene& scene = ctx.scene;
     look = Look::From(app::ArtColours::Load(ctx.contentDir));
 

@@ -10,6 +10,7 @@ namespace {
 struct Registry {
     SpriteAtlas atlas;
     std::map<std::string, BitmapFont, std::less<>> fonts;
+    unsigned generation = 0;
 };
 
 Registry& Reg() {
@@ -64,6 +65,7 @@ bool Assets::Load(const std::string& contentDir, const std::string& generatedDir
 }
 
 void Assets::Clear() {
+    ++Reg().generation;
     Reg().atlas.Clear();
     Reg().fonts.clear();
 }
@@ -87,6 +89,16 @@ const BitmapFont* Assets::Font(const std::string& name) {
 
 const SpriteAtlas& Assets::Atlas() {
     return Reg().atlas;
+}
+
+unsigned Assets::Generation() {
+    return Reg().generation;
+}
+
+bool Assets::HoldsFont(const BitmapFont* font) {
+    for (const auto& [name, f] : Reg().fonts)
+        if (&f == font) return true;
+    return false;
 }
 
 std::vector<std::string> CheckSpriteNames(const SpriteAtlas& atlas,

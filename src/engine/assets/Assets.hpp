@@ -25,6 +25,11 @@ class Assets {
     // "default", "default_2x", "default_outlined", "default_outlined_2x".
     static const BitmapFont* Font(const std::string& name = "default");
     static const SpriteAtlas& Atlas();
+
+    // Goes up at every Load and Clear: a sprite or font handed out before may be gone since.
+    static unsigned Generation();
+    // Whether `font` is one of the fonts loaded now (not a copy the caller keeps).
+    static bool HoldsFont(const BitmapFont* font);
 };
 
 // The rule the content checker enforces for art: every sprite a record names exists and every

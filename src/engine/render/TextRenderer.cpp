@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/assets/BitmapFont.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -11,7 +12,21 @@ namespace pk {
 
 namespace {
 
-const BitmapFont* gDefaultFont = nullptr;
+// The default font. One the loaded art holds is kept by name and found again after the art is
+// loaded again (or dropped), so it never points at a font a reload freed; a font the caller made
+// itself is kept as given and lives as long as the caller keeps it.
+struct DefaultFont {
+    const BitmapFont* own = nullptr;
+    std::string name = "default";
+    const BitmapFont* found = nullptr;
+    unsigned generation = 0;
+    bool searched = false;
+};
+
+DefaultFont& Default() {
+    static DefaultFont font;
+    return font;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -43,11 +58,21 @@ bool ParseOpenTag(const std::string& s, std::size_t i, Color& out, std::size_t& 
 }  // namespace
 
 void TextRenderer::SetDefaultFont(const BitmapFont* f) {
-    gDefaultFont = f;
+    DefaultFont& d = Default();
+    d.searched = false;
+    d.own = f && !Assets::HoldsFont(f) ? f : nullptr;
+    d.name = f && !d.own ? f->name : "default";
 }
 
 const BitmapFont* TextRenderer::defaultFont() {
-    return gDefaultFont;
+    DefaultFont& d = Default();
+    if (d.own) return d.own;
+    if (!d.searched || d.generation != Assets::Generation()) {
+        d.found = Assets::Font(d.name);
+        d.generation = Assets::Generation();
+        d.searched = true;
+    }
+    return d.found;
 }
 
 std::vector<TextRenderer::Run> TextRenderer::ParseTags(const std::string& s, Color base) {
@@ -82,7 +107,7 @@ std::vector<TextRenderer::Run> TextRenderer::ParseTags(const std::string& s, Col
 }
 
 const BitmapFont* TextRenderer::UsedFont() const {
-    return font ? font : gDefaultFont;
+    return font ? font : defaultFont();
 }
 
 int TextRenderer::pixelScale() const {
@@ -92,7 +117,8 @@ int TextRenderer::pixelScale() const {
 }
 
 TextRenderer::LayoutKey TextRenderer::Key() const {
-    return {text, color, fontSize, alignment, maxWidth, lineSpacing, UsedFont()};
+    return {text,     color,       fontSize,   alignment,
+            maxWidth, lineSpacing, UsedFont(), Assets::Generation()};
 }
 
 void TextRenderer::ForceMeshUpdate() {

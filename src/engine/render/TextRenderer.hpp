@@ -81,7 +81,10 @@ class TextRenderer : public Renderer {
     // The whole-number scale the glyphs are drawn at.
     int pixelScale() const;
 
-    // The font used when a renderer names none (the app sets it once the assets are loaded).
+    // The font used when a renderer names none: the loaded art's "default" font unless another
+    // is set (nullptr goes back to "default"). A font of the loaded art is followed by name, so
+    // after the art is loaded again the default is the new copy (none while it is not loaded);
+    // a font the caller made must outlive its use as the default.
     static void SetDefaultFont(const BitmapFont* f);
     static const BitmapFont* defaultFont();
 
@@ -103,6 +106,7 @@ class TextRenderer : public Renderer {
         float maxWidth = 0.f;
         int lineSpacing = 0;
         const BitmapFont* font = nullptr;
+        unsigned artGeneration = 0;  // a reload may put a new font where the old one was
         bool operator==(const LayoutKey&) const = default;
     };
     LayoutKey Key() const;

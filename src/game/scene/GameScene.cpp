@@ -9,7 +9,6 @@
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/render/TextRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/AudioManager.hpp"
 #include "game/core/CameraManager.hpp"
@@ -55,13 +54,12 @@ std::shared_ptr<DataLibrary> LoadCatalogue(const GameSceneContext& ctx) {
         return nullptr;
     }
     // The art is loaded once: loading it again would free every sprite and font already handed
-    // out (the text renderers' default font among them).
+    // out.
     if (!Assets::Font("default")) {
         std::string assetError;
         if (!Assets::Load(ctx.contentDir, ctx.generatedDir, &assetError))
             LogWarning("art failed to load: " + assetError);
     }
-    if (!TextRenderer::defaultFont()) TextRenderer::SetDefaultFont(Assets::Font("default"));
     if (Audio::ClipNames().empty()) {
         std::string audioError;
         if (!Audio::Load(ctx.contentDir, &audioError))
