@@ -114,8 +114,17 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     bool heldWhileThrowing = false;
     int grownLevel = 0;
     bool inputOffWhileDark = false;
+    // The level start's veil, frame by frame: drawn or not, and its alpha.
+    struct Veil {
+        std::string phase;
+        bool drawn;
+        float alpha;
+    };
+    std::vector<Veil> veil;
+    ASSERT_NE(start->fog, nullptr);
     o.onFrame = [&](float) {
         std::string now = Phase(player, plant);
+        veil.push_back({now, start->fog->enabled(), start->fog->color.a});
         if (now == "tree grown" && !grownLevel) grownLevel = player.treeObject->level;
         if (player.transitionRoutine.Running() && !dispatcher.enabled()) inputOffWhileDark = true;
         if (phases.empty() || phases.back() != now) phases.push_back(now);
@@ -133,6 +142,35 @@ TEST(RunScenario, AScriptedRunPlantsGrowsTheRootUntilItDiesAndGrowsTheTree) {
     EXPECT_TRUE(heldWhileThrowing);
     EXPECT_EQ(grownLevel, 3);
     EXPECT_TRUE(inputOffWhileDark);
+
+    // The soil is veiled dark until the throw; the throw fades the veil out in half a second;
+    // the level end stops drawing it and the next level start draws it again as that fade left
+    // it (nothing darkens it again).
+    ASSERT_FALSE(veil.empty());
+    std::size_t firstThrow = 0;
+    while (firstThrow < veil.size() && veil[firstThrow].phase == "prepared") ++firstThrow;
+    ASSERT_GT(firstThrow, 0u);
+    for (std::size_t i = 0; i < firstThrow; ++i) {
+        EXPECT_TRUE(veil[i].drawn) << "frame " << i;
+        EXPECT_EQ(veil[i].alpha, 1.f) << "frame " << i;
+    }
+    std::size_t fadeStart = firstThrow;
+    while (fadeStart < veil.size() && veil[fadeStart].alpha == 1.f) ++fadeStart;
+    std::size_t fadeEnd = fadeStart;
+    while (fadeEnd + 1 < veil.size() && veil[fadeEnd + 1].alpha < veil[fadeEnd].alpha) ++fadeEnd;
+    ASSERT_LT(fadeEnd, veil.size());
+    EXPECT_LE(fadeStart - firstThrow, 2u) << "the fade begins with the throw";
+    EXPECT_LE(fadeEnd - fadeStart + 1, 46u) << "half a second at 90 frames a second";
+    const float left = veil[fadeEnd].alpha;
+    EXPECT_LT(left, 0.05f);
+    bool offAtTheEnd = false;
+    for (std::size_t i = fadeEnd; i < veil.size(); ++i) {
+        EXPECT_EQ(veil[i].alpha, left) << "frame " << i;
+        if (!veil[i].drawn) offAtTheEnd = true;
+    }
+    EXPECT_TRUE(offAtTheEnd);
+    EXPECT_EQ(veil.back().phase, "prepared");
+    EXPECT_TRUE(veil.back().drawn);
     // Every routine of the run has ended.
     EXPECT_FALSE(player.seedRoutine.Running());
     EXPECT_FALSE(player.treeRoutine.Running());

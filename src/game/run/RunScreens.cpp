@@ -201,7 +201,9 @@ LevelStart* BuildLevelStart(GM& gm, GameObject* root) {
     fog->transform().localPosition = Vec3{0.f, -20.f, 0.f};
     ls->fog = Sprite(fog, "ui_fog_dark", kOrderFog, Vec2{12.f, 40.f});
     ls->fog->sliced = false;
-    ls->fog->color = Color{0.f, 0.f, 0.f, 0.f};
+    // Built dark: the first level start hides the soil until the throw. The throw fades it out
+    // and nothing makes it dark again, so later level starts show the colour that fade left.
+    ls->fog->color = Color{0.f, 0.f, 0.f, 1.f};
     ls->fog->SetEnabled(false);
 
     GameObject* elements = Child(panel, "UIElements");
