@@ -342,8 +342,21 @@ void BusyRunDraw(benchmark::State& state) {
 }
 BENCHMARK(BusyRunDraw)->Unit(benchmark::kMillisecond);
 
-// The same picture with the root bodies left out (every root's line hidden for the draw): what
-// the rest of the frame costs.
+// Only the draw list of the held-still frame: the renderers' part of the picture.
+void BusyRunDrawList(benchmark::State& state) {
+    BusyRun& run = Run();
+    if (!run.error.empty()) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    for (auto _ : state) RenderScene(run.scene, run.list);
+    state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
+}
+BENCHMARK(BusyRunDrawList)->Unit(benchmark::kMillisecond);
+
+// The same picture with the root bodies left out (the lines of every root, living, dead or a
+// creature, hidden for the draw): what the rest of the frame costs, the draw list (list_ms) and
+// the picture drawn from it (picture_ms) apart.
 void BusyRunDrawWithoutRoots(benchmark::State& state) {
     BusyRun& run = Run();
     if (!run.error.empty()) {
@@ -351,13 +364,31 @@ void BusyRunDrawWithoutRoots(benchmark::State& state) {
         return;
     }
     std::vector<LineRenderer*> hidden;
-    for (RootController* r : run.scene.FindObjectsOfType<RootController>())
-        if (r->lineR && r->lineR->enabled()) {
-            r->lineR->SetEnabled(false);
-            hidden.push_back(r->lineR);
+    for (LineRenderer* l : run.scene.FindObjectsOfType<LineRenderer>())
+        if (l->enabled() && l->gameObject()->GetComponent<RootController>()) {
+            l->SetEnabled(false);
+            hidden.push_back(l);
         }
-    for (auto _ : state) run.Draw();
+    std::vector<double> list, picture;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        RenderScene(run.scene, run.list);
+        const auto t1 = std::chrono::steady_clock::now();
+        run.display->Render(run.list);
+        const auto t2 = std::chrono::steady_clock::now();
+        list.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        picture.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
     for (LineRenderer* l : hidden) l->SetEnabled(true);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["renderers"] =
+        static_cast<double>(run.scene.FindObjectsOfType<Renderer>().size());
+    state.counters["drawn"] = static_cast<double>(Renderer::Collect(run.scene).size());
+    state.counters["list_ms"] = median(list);
+    state.counters["picture_ms"] = median(picture);
     state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
 }
 BENCHMARK(BusyRunDrawWithoutRoots)->Unit(benchmark::kMillisecond);

@@ -144,6 +144,23 @@ TEST(SoftwareCanvas, PixelArtComesOutAsSdlDrawsIt) {
     auto veil = std::make_shared<Image>(4, 4);
     for (std::size_t i = 0; i < veil->pixels.size(); i += 4)
         veil->pixels[i + 3] = 255;  // black, opaque
+    // A thin slanted shape in a wide image that says where each row holds anything (drawn as
+    // pieces of root bodies are): the rest of each row is left alone.
+    auto thin = std::make_shared<Image>(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        const int first = y, last = y + 3 + y % 2;
+        for (int x = first; x < last; ++x) {
+            std::uint8_t* p = thin->At(x, y);
+            p[0] = static_cast<std::uint8_t>(8 * y);
+            p[1] = 200;
+            p[2] = static_cast<std::uint8_t>(6 * x);
+            p[3] = x == first ? 128 : 255;
+        }
+        thin->rowSpans.push_back(static_cast<std::uint16_t>(first));
+        thin->rowSpans.push_back(static_cast<std::uint16_t>(last));
+    }
+    static std::shared_ptr<const Image> gThin;
+    gThin = thin;
     struct Case {
         const char* name;
         void (*draw)(DrawList&, const std::shared_ptr<const Image>&,
@@ -176,6 +193,11 @@ TEST(SoftwareCanvas, PixelArtComesOutAsSdlDrawsIt) {
              AddRect(l, s, 0, 0, 16, 16, Color::White(), 0, 0, 4, 4);
              AddRect(l, nullptr, 2, 2, 30, 9, Color{1.f, 0.f, 0.f, 1.f});
              AddRect(l, nullptr, 4, 4, 40, 30, Color{0.f, 0.2f, 1.f, 0.45f});
+         }},
+        {"a shape with row spans, cut by the picture's edge",
+         [](DrawList& l, const auto&, const auto&) {
+             AddRect(l, gThin, 40, 30, 80, 60, Color::White(), 0, 0, 40, 30);
+             AddRect(l, gThin, -7, 2, 33, 32, Color::White(), 0, 0, 40, 30);
          }},
         {"a veil over everything",
          [](DrawList& l, const auto& s, const auto& v) {

@@ -70,6 +70,10 @@ class Camera : public Component {
     Vec2 WorldToViewportPoint(Vec3 world) const;
     // World to pixels of the render target (origin top left, y down), as renderers draw.
     Vec2 WorldToTargetPoint(Vec3 world) const;
+    // While a frame is drawn the camera holds still: its world position is worked out once for
+    // every point the renderers convert (it walks the camera's parents otherwise).
+    void BeginDrawing();
+    void EndDrawing() { drawing_ = false; }
 
     // The first live camera marked `isMain`, else the first live camera, else none.
     static Camera* main();
@@ -78,6 +82,8 @@ class Camera : public Component {
 
   private:
     std::uint64_t order_;
+    Vec3 drawPosition_;
+    bool drawing_ = false;
 };
 
 }  // namespace pk

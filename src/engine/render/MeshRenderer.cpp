@@ -10,7 +10,7 @@ namespace pk {
 void MeshRenderer::Draw(DrawContext& ctx) {
     const std::size_t n = mesh.vertices.size();
     if (n == 0 || mesh.triangles.size() < 3) return;
-    Affine2D m = transform().WorldMatrix();
+    Affine2D m = WorldMatrixFor(ctx);
     std::vector<Vertex> verts(n);
     for (std::size_t i = 0; i < n; ++i) {
         Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();

@@ -43,26 +43,29 @@ bool Renderer::DrawsBefore(const Renderer& a, const Renderer& b) {
     return a.creationOrder_ < b.creationOrder_;
 }
 
-std::vector<Renderer*> Renderer::Collect(const Scene& scene) {
-    struct Keyed {
-        Renderer* r;
-        float z;
-    };
-    std::vector<Keyed> keyed;
+void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out) {
+    out.clear();
     for (Renderer* r : Registry()) {
         GameObject* go = r->gameObject();
         if (!go || &go->scene() != &scene || !r->isActiveAndEnabled()) continue;
-        keyed.push_back({r, r->SortDepth()});
+        // The world matrix is worked out once per renderer and frame (it walks the parents);
+        // its z is the renderer's depth.
+        const Affine2D m = r->transform().WorldMatrix();
+        out.push_back({r, m.tz, r->sortingOrder, m});
     }
-    // Depth is computed once per renderer: a world position walks the parents.
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
+    std::sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
+        if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
         return a.r->creationOrder_ < b.r->creationOrder_;
     });
+}
+
+std::vector<Renderer*> Renderer::Collect(const Scene& scene) {
+    std::vector<Drawn> drawn;
+    CollectDrawn(scene, drawn);
     std::vector<Renderer*> out;
-    out.reserve(keyed.size());
-    for (auto& k : keyed) out.push_back(k.r);
+    out.reserve(drawn.size());
+    for (auto& d : drawn) out.push_back(d.r);
     return out;
 }
 
@@ -75,7 +78,9 @@ void RenderScene(const Scene& scene, DrawList& out) {
     if (main)
         out.displayOffset = {main->displayOffset.x * main->pixelsPerUnit,
                              -main->displayOffset.y * main->pixelsPerUnit};
-    std::vector<Renderer*> renderers = Renderer::Collect(scene);
+    // Kept from frame to frame: a busy frame draws a thousand renderers.
+    thread_local std::vector<Renderer::Drawn> drawn;
+    Renderer::CollectDrawn(scene, drawn);
     for (Camera* cam : Camera::allCameras()) {
         if (&cam->scene() != &scene) continue;
         DrawPass pass;
@@ -83,12 +88,16 @@ void RenderScene(const Scene& scene, DrawList& out) {
         pass.clearColor = cam->backgroundColor;
         pass.firstCommand = out.commands.size();
         out.passes.push_back(pass);
+        cam->BeginDrawing();
         DrawContext ctx{*cam, out};
-        for (Renderer* r : renderers)
-            if (r->layer >= 0 && r->layer < 32 && (cam->cullingMask & (1u << r->layer)))
-                r->Draw(ctx);
+        for (const Renderer::Drawn& d : drawn)
+            if (d.r->layer >= 0 && d.r->layer < 32 && (cam->cullingMask & (1u << d.r->layer))) {
+                ctx.world = &d.world;
+                d.r->Draw(ctx);
+            }
+        cam->EndDrawing();
     }
-    out.frameEffects = scene.FindObjectsOfType<FrameEffect>();
+    FrameEffect::Live(scene, out.frameEffects);
 }
 
 }  // namespace pk

@@ -6,6 +6,8 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
 
 namespace pk {
 
@@ -16,10 +18,13 @@ class Scene;
 // order the software renderer copies as a rectangle (see DrawList::AddQuad).
 inline constexpr int kQuadTris[6] = {1, 2, 3, 1, 3, 0};
 
-// What a renderer needs to turn its shape into target pixels for one camera.
+// What a renderer needs to turn its shape into target pixels for one camera. `world` is the
+// drawn renderer's world matrix when the frame has worked it out already (none: ask the
+// transform).
 struct DrawContext {
     const Camera& camera;
     DrawList& out;
+    const Affine2D* world = nullptr;
 };
 
 // Base of everything drawn. Renderers draw in order of `sortingOrder`, then depth (the larger
@@ -45,8 +50,20 @@ class Renderer : public Component {
 
     // Every renderer of `scene` that is live, in drawing order.
     static std::vector<Renderer*> Collect(const Scene& scene);
+    // The same with what drawing needs of each: depth, order and world matrix, worked out once.
+    struct Drawn {
+        Renderer* r;
+        float z;
+        int order;
+        Affine2D world;
+    };
+    static void CollectDrawn(const Scene& scene, std::vector<Drawn>& out);
 
   protected:
+    // The object's world matrix: the frame's when it has one, else the transform's.
+    Affine2D WorldMatrixFor(const DrawContext& ctx) const {
+        return ctx.world ? *ctx.world : transform().WorldMatrix();
+    }
     // Appends triangles and lets the material's shader rework the vertices just appended.
     void Submit(DrawContext& ctx, const std::shared_ptr<const Image>& texture, const Vertex* verts,
                 std::size_t vertexCount, const int* tris, std::size_t indexCount);

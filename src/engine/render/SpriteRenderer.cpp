@@ -99,7 +99,7 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     Vec2 s = DrawnSize();
     if (s.x <= 0.f || s.y <= 0.f) return;
 
-    Affine2D m = transform().WorldMatrix();
+    Affine2D m = WorldMatrixFor(ctx);
     // Unrotated sprites land on whole pixels, so pixel art stays crisp at any position.
     bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     QuadBuilder qb{m, ctx.camera, axisAligned, color};

@@ -279,7 +279,7 @@ void TextRenderer::Draw(DrawContext& ctx) {
     if (!hasLayout_ || !(laidOut_ == Key())) Layout();
     const BitmapFont* f = UsedFont();
     if (!f) return;
-    Affine2D m = transform().WorldMatrix();
+    Affine2D m = WorldMatrixFor(ctx);
     bool axisAligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     // Unrotated text lies on the pixel grid of the target: the origin is snapped once and each
     // corner keeps its whole-pixel distance from it. Rounding every corner on its own would let

@@ -8,9 +8,13 @@
 namespace pk {
 
 Affine2D Affine2D::TRS(Vec3 t, float degrees, Vec3 s) {
-    double rad = static_cast<double>(degrees) * std::numbers::pi / 180.0;
-    auto cs = static_cast<float>(std::cos(rad));
-    auto sn = static_cast<float>(std::sin(rad));
+    // Most objects are not turned: no cosine and sine for them (a frame works out thousands).
+    float cs = 1.f, sn = 0.f;
+    if (degrees != 0.f) {
+        double rad = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+        cs = static_cast<float>(std::cos(rad));
+        sn = static_cast<float>(std::sin(rad));
+    }
     Affine2D m;
     m.a = cs * s.x;
     m.b = sn * s.x;

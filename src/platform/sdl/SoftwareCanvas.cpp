@@ -82,6 +82,28 @@ inline void Put(std::uint32_t& d, std::uint32_t s) {
         d = Blend(s, d, a);
 }
 
+// `n` texels over a row of the picture as they are: four at a time where all four are opaque
+// (copied) or all empty (skipped), one by one where they mix.
+inline void CopyRow(std::uint32_t* row, const std::uint8_t* src, int n) {
+    int x = 0;
+    for (; x + 4 <= n; x += 4, src += 16) {
+        std::uint32_t t[4];
+        std::memcpy(t, src, 16);
+        const std::uint32_t all = t[0] & t[1] & t[2] & t[3];
+        const std::uint32_t any = t[0] | t[1] | t[2] | t[3];
+        if ((all >> 24) == 255) {
+            std::memcpy(row + x, t, 16);
+        } else if ((any >> 24) != 0) {
+            for (int k = 0; k < 4; ++k) Put(row[x + k], t[k]);
+        }
+    }
+    for (; x < n; ++x, src += 4) {
+        std::uint32_t t;
+        std::memcpy(&t, src, 4);
+        Put(row[x], t);
+    }
+}
+
 inline std::uint32_t Texel(const Image& img, int x, int y) {
     std::uint32_t t;
     std::memcpy(&t, img.pixels.data() + (static_cast<std::size_t>(y) * img.width + x) * 4, 4);
@@ -251,17 +273,29 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
         }
     }
     const auto* base = tex->pixels.data();
+    const bool spans = tex->rowSpans.size() == 2 * static_cast<std::size_t>(tex->height);
     for (int y = y0; y < y1; ++y) {
         const int ty = rowOf(y);
         const std::uint8_t* srcRow = base + static_cast<std::size_t>(ty) * tw * 4;
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         if (run) {
-            const std::uint8_t* s = srcRow + static_cast<std::size_t>(tx0) * 4;
-            for (int x = x0; x < x1; ++x, s += 4) {
-                std::uint32_t t;
-                std::memcpy(&t, s, 4);
-                Put(row[x], Modulate(t, mod));
+            // Only the texels of the row that hold anything, when the image says which.
+            int from = x0, to = x1;
+            if (spans) {
+                const int first = tex->rowSpans[2 * static_cast<std::size_t>(ty)];
+                const int last = tex->rowSpans[2 * static_cast<std::size_t>(ty) + 1];
+                from = std::max(from, x0 + first - tx0);
+                to = std::min(to, x0 + last - tx0);
             }
+            const std::uint8_t* s = srcRow + static_cast<std::size_t>(tx0 + from - x0) * 4;
+            if (mod == 0xFFFFFFFFu)
+                CopyRow(row + from, s, to - from);
+            else
+                for (int x = from; x < to; ++x, s += 4) {
+                    std::uint32_t t;
+                    std::memcpy(&t, s, 4);
+                    Put(row[x], Modulate(t, mod));
+                }
         } else {
             for (int x = x0; x < x1; ++x) {
                 std::uint32_t t;
