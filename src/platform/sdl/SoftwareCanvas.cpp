@@ -110,9 +110,14 @@ inline std::uint32_t Texel(const Image& img, int x, int y) {
     return t;
 }
 
-inline int TexelIndex(double coord, int size) {
-    const double t = std::floor(coord * size);
+// The texel holding `texels` (a coordinate in texels from the edge), kept inside the texture.
+inline int TexelAt(double texels, int size) {
+    const double t = std::floor(texels);
     return t < 0 ? 0 : (t >= size ? size - 1 : static_cast<int>(t));
+}
+
+inline int TexelIndex(double coord, int size) {
+    return TexelAt(coord * size, size);
 }
 
 bool Usable(const Image* img) {
@@ -238,33 +243,36 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
         FillRect(x0, y0, x1, y1, a.color);
         return true;
     }
-    // Texel of each column and row: the coordinate at the pixel centre, between a's and c's.
+    // Texel of each column and row: the coordinate at the pixel centre, between a's and c's,
+    // as texels from the texture's edge = start + centre x step.
     const double ax = static_cast<double>(a.x) / kOne, cx = static_cast<double>(c.x) / kOne;
     const double ay = static_cast<double>(a.y) / kOne, cy = static_cast<double>(c.y) / kOne;
-    texelX_.resize(static_cast<std::size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        const double f = (x + 0.5 - ax) / (cx - ax);
-        texelX_[static_cast<std::size_t>(x - x0)] = TexelIndex(a.u + f * (c.u - a.u), tex->width);
-    }
+    const double stepU = (c.u - a.u) * tex->width / (cx - ax);
+    const double startU = a.u * tex->width - ax * stepU;
+    const double stepV = (c.v - a.v) * tex->height / (cy - ay);
+    const double startV = a.v * tex->height - ay * stepV;
+    const auto columnOf = [&](int x) { return TexelAt(startU + (x + 0.5) * stepU, tex->width); };
+    const auto rowOf = [&](int y) { return TexelAt(startV + (y + 0.5) * stepV, tex->height); };
     // Columns one texel apart, left to right (a sprite at its own size): read in a run.
-    const std::int32_t tx0 = texelX_.front();
-    const bool run = texelX_.back() - tx0 == x1 - 1 - x0 &&
-                     std::adjacent_find(texelX_.begin(), texelX_.end(),
-                                        [](int p, int q) { return q != p + 1; }) == texelX_.end();
+    const std::int32_t tx0 = columnOf(x0);
+    const bool run = std::fabs(stepU - 1.0) < 1e-6 && columnOf(x1 - 1) - tx0 == x1 - 1 - x0;
+    if (!run) {
+        texelX_.resize(static_cast<std::size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x) texelX_[static_cast<std::size_t>(x - x0)] = columnOf(x);
+    }
+    // Rows likewise.
+    const int ty0 = rowOf(y0);
+    const bool rowsInStep = std::fabs(stepV - 1.0) < 1e-6 && rowOf(y1 - 1) - ty0 == y1 - 1 - y0;
     const std::uint32_t mod = a.color;
     const int tw = tex->width;
     // A few texels of one colour stretched over the rectangle (a veil, a bar): a flat fill.
-    const auto rowOf = [&](int y) {
-        return TexelIndex(a.v + (y + 0.5 - ay) / (cy - ay) * (c.v - a.v), tex->height);
-    };
-    {
+    if (!run && (x1 - x0) * (y1 - y0) > 64) {
         const auto [lo, hi] = std::minmax_element(texelX_.begin(), texelX_.end());
-        const int ty0 = std::min(rowOf(y0), rowOf(y1 - 1)),
-                  ty1 = std::max(rowOf(y0), rowOf(y1 - 1));
-        if ((*hi - *lo + 1) * (ty1 - ty0 + 1) <= 64 && (x1 - x0) * (y1 - y0) > 64) {
-            const std::uint32_t t = Texel(*tex, *lo, ty0);
+        const int rowA = std::min(ty0, rowOf(y1 - 1)), rowB = std::max(ty0, rowOf(y1 - 1));
+        if ((*hi - *lo + 1) * (rowB - rowA + 1) <= 64) {
+            const std::uint32_t t = Texel(*tex, *lo, rowA);
             bool uniform = true;
-            for (int ty = ty0; ty <= ty1 && uniform; ++ty)
+            for (int ty = rowA; ty <= rowB && uniform; ++ty)
                 for (int tx = *lo; tx <= *hi && uniform; ++tx) uniform = Texel(*tex, tx, ty) == t;
             if (uniform) {
                 FillRect(x0, y0, x1, y1, Modulate(t, mod));
@@ -275,7 +283,7 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
     const auto* base = tex->pixels.data();
     const bool spans = tex->rowSpans.size() == 2 * static_cast<std::size_t>(tex->height);
     for (int y = y0; y < y1; ++y) {
-        const int ty = rowOf(y);
+        const int ty = rowsInStep ? ty0 + (y - y0) : rowOf(y);
         const std::uint8_t* srcRow = base + static_cast<std::size_t>(ty) * tw * 4;
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         if (run) {
