@@ -66,8 +66,8 @@ const app::SceneMode* ChosenMode(const app::AppModeArgs& args) {
 // False when the game's content failed to load (the log says which file and field).
 bool BuildDefaultScene(app::AppContext& ctx) {
 #ifdef PK_HAS_GAME_SCENE
-    return BuildGame({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir,
-                      ctx.ownContent}) != nullptr;
+    return BuildGame({ctx.scene, ctx.contentDir, ctx.generatedDir, ctx.dataDir, ctx.ownContent}) !=
+           nullptr;
 #else
     app::BuildDemoScene(ctx);
     return true;
