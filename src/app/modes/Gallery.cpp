@@ -287,8 +287,8 @@ std::vector<Placed> Layout(const std::vector<Item>& items, int firstPageTop, int
 }
 
 // The fonts, over the sky and over each soil: plain, outlined, and both at twice the size.
-constexpr int kSpecimenRow = 50;
-int FontSpecimen(Scene& scene, int top) {
+constexpr int kFontSampleRow = 50;
+int FontSample(Scene& scene, int top) {
     struct Ground {
         const char* sprite;
         const char* plain;
@@ -302,14 +302,14 @@ int FontSpecimen(Scene& scene, int top) {
     int y = top;
     for (const Ground& g : grounds) {
         if (const Sprite* s = Assets::Sprite(g.sprite))
-            AddSprite(scene, s, 0, y, {kPageW / 100.f, kSpecimenRow / 100.f});
+            AddSprite(scene, s, 0, y, {kPageW / 100.f, kFontSampleRow / 100.f});
         AddText(scene, g.plain, kMargin, y + 3, Color::White(), Assets::Font("default"));
         AddText(scene, g.outlined, kMargin, y + 14, Color::White(),
                 Assets::Font("default_outlined"));
         AddText(scene, "Outlined 2x", kMargin, y + 26, look.levelText,
                 Assets::Font("default_outlined_2x"));
         AddText(scene, "Aa 2x", 160, y + 26, Color::White(), Assets::Font("default_2x"));
-        y += kSpecimenRow;
+        y += kFontSampleRow;
     }
     return y + kGap;
 }
@@ -594,11 +594,11 @@ void BuildGallery(app::AppContext& ctx) {
         return;
     }
 
-    // The specimen takes the top of the first page; the sprites follow.
-    int specimenBottom = kTop + 4 * kSpecimenRow + kGap;
+    // The font sample takes the top of the first page; the sprites follow.
+    int fontSampleBottom = kTop + 4 * kFontSampleRow + kGap;
     std::vector<Item> items = Items(atlas, *font);
     int pages = 1;
-    std::vector<Placed> placed = Layout(items, specimenBottom, pages);
+    std::vector<Placed> placed = Layout(items, fontSampleBottom, pages);
     pages += 3;  // the last three pages put the set together
     int page = 1;
     if (!wanted.empty()) {
@@ -629,7 +629,7 @@ void BuildGallery(app::AppContext& ctx) {
             "Gallery " + number + ": " + std::to_string(atlas.spriteNames().size()) + " sprites, " +
                 std::to_string(atlas.animationNames().size()) + " lists",
             kMargin, kMargin - 2, look.dim);
-    if (page == 1) FontSpecimen(scene, kTop);
+    if (page == 1) FontSample(scene, kTop);
     Tints tints = Tints::Load(ctx.contentDir);
 
     for (const Placed& p : placed) {
