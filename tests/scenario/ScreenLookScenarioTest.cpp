@@ -41,6 +41,7 @@
 #include "game/save/SaveManager.hpp"
 #include "game/scene/GameScene.hpp"
 #include "game/scene/GameStart.hpp"
+#include "game/scene/MadeUpRun.hpp"
 #include "game/ui/SpriteAnimator.hpp"
 #include "game/ui/TutorialHand.hpp"
 #include "platform/sdl/HeadlessSession.hpp"
@@ -88,29 +89,6 @@ class ScreenLook : public ::testing::TestWithParam<Size> {
     }
     fs::path folder;
 };
-
-// A made-up run to judge the screens by: an oak, a spent main root worth 4321, every money skill.
-PlayerManager* MadeUpRun(Scene& scene) {
-    auto* player = GM::Find<PlayerManager>();
-    if (!player) return nullptr;
-    player->currentTree = &GM::Library()->trees.front();
-    auto* root =
-        scene.CreateObject("MainRoot", player->gameObject())->AddComponent<RootController>();
-    root->length = 80.f;
-    root->health = 1.f;
-    player->currentRoot = root;
-    player->coins = 321;
-    player->comboMultiplier = 3.5f;
-    player->currentMaxDepth = -14.2f;
-    player->wormsCollected = 19;
-    player->fossilesCollected = 2;
-    player->drillMoneyCounter = 6.7f;
-    player->money = 250;
-    for (const char* s : {"prospection", "honey", "starMoney", "drillMoney", "fossileMoney",
-                          "fungusMoney", "wormMoney"})
-        player->AddUpgrade(s);
-    return player;
-}
 
 struct Rect {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -235,7 +213,7 @@ TEST_P(ScreenLook, EveryScreensTextIsWholeOnThePixelGridAndClearOfTheOthers) {
         play.drawEveryFrame = false;
         ASSERT_NE(BuildGameScene(Context(scene)), nullptr);
         play.Frames(2);
-        PlayerManager* player = MadeUpRun(scene);
+        PlayerManager* player = StageMadeUpRun(scene);
         ASSERT_NE(player, nullptr);
         const std::string which = m.screen;
         if (which == "levelstart") {
@@ -273,7 +251,7 @@ TEST_P(ScreenLook, TheCameraRisesFromTheRunWithoutAJump) {
     play.drawEveryFrame = false;
     ASSERT_NE(BuildGameScene(Context(scene)), nullptr);
     play.Frames(2);
-    PlayerManager* player = MadeUpRun(scene);
+    PlayerManager* player = StageMadeUpRun(scene);
     ASSERT_NE(player, nullptr);
     player->currentRoot->tipPosition = {0.f, -3.f, 0.f};
     player->SetControl(PlayerControlState::ROOT);

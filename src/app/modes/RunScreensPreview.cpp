@@ -15,7 +15,6 @@
 #include "engine/scene/Transform.hpp"
 #include "game/core/DataLibrary.hpp"
 #include "game/core/GM.hpp"
-#include "game/root/RootController.hpp"
 #include "game/run/GameplayUI.hpp"
 #include "game/run/LevelEnd.hpp"
 #include "game/run/LevelStart.hpp"
@@ -23,6 +22,7 @@
 #include "game/run/PlayerManager.hpp"
 #include "game/run/Tree.hpp"
 #include "game/scene/GameScene.hpp"
+#include "game/scene/MadeUpRun.hpp"
 #include "game/ui/SpriteAnimator.hpp"
 
 namespace {
@@ -33,26 +33,8 @@ struct Director : Component {
     std::string which;
 
     void Start() override {
-        PlayerManager* player = GM::Find<PlayerManager>();
-        const DataLibrary* lib = GM::Library();
-        if (!player || !lib || lib->trees.empty()) return;
-        player->currentTree = &lib->trees.front();
-        // A spent main root of 80 units with 321 points: a score of 4321.
-        GameObject* rootObj = scene().CreateObject("PreviewRoot", player->gameObject());
-        auto* root = rootObj->AddComponent<RootController>();
-        root->length = 80.f;
-        root->health = 1.f;
-        player->currentRoot = root;
-        player->coins = 321;
-        player->comboMultiplier = 3.5f;
-        player->currentMaxDepth = -14.2f;
-        player->wormsCollected = 19;
-        player->fossilesCollected = 2;
-        player->drillMoneyCounter = 6.7f;
-        player->money = 250;
-        for (const char* s : {"prospection", "honey", "starMoney", "drillMoney", "fossileMoney",
-                              "fungusMoney", "wormMoney"})
-            player->AddUpgrade(s);
+        PlayerManager* player = StageMadeUpRun(scene());
+        if (!player) return;
         if (which == "levelstart") {
             if (LevelStart* ls = GM::Find<LevelStart>()) {
                 ls->fog->SetEnabled(true);
