@@ -216,24 +216,8 @@ TEST_P(ScreenLook, EveryScreensTextIsWholeOnThePixelGridAndClearOfTheOthers) {
         PlayerManager* player = StageMadeUpRun(scene);
         ASSERT_NE(player, nullptr);
         const std::string which = m.screen;
-        if (which == "levelstart") {
-            GM::Find<LevelStart>()->Show();
-        } else if (which == "hud") {
-            GM::Find<GameplayUI>()->Init();
-        } else if (which == "levelend") {
-            GameObject* t = scene.CreateObject("Tree", player->gameObject());
-            t->transform().localPosition = {0.f, 0.2f, 0.f};
-            t->AddComponent<SpriteRenderer>();
-            auto* anim = t->AddComponent<SpriteAnimator>();
-            auto* tree = t->AddComponent<Tree>();
-            tree->rend = anim;
-            tree->data = player->currentTree;
-            anim->SetAnimation(player->currentTree->sapling.frames);
-            GM::Find<LevelEnd>()->Init(tree);
-        } else {
-            auto* payout = GM::Find<ObjectiveUI>();
-            payout->gameObject()->SetActive(true);
-            payout->Init({});
+        ASSERT_TRUE(ShowRunScreen(scene, *player, which));
+        if (which == "payout") {
             ASSERT_TRUE(play.Await("ObjectiveNextButton", 30.f));
             play.Frames(60);  // the last line has settled
         }

@@ -35,33 +35,8 @@ struct Director : Component {
     void Start() override {
         PlayerManager* player = StageMadeUpRun(scene());
         if (!player) return;
-        if (which == "levelstart") {
-            if (LevelStart* ls = GM::Find<LevelStart>()) {
-                ls->fog->SetEnabled(true);
-                ls->fog->color = Color{0.f, 0.f, 0.f, 1.f};
-                ls->Show();
-            }
-        } else if (which == "hud") {
-            if (GameplayUI* hud = GM::Find<GameplayUI>()) hud->Init();
-        } else if (which == "levelend") {
-            GameObject* t = scene().CreateObject("PreviewTree", player->gameObject());
-            t->transform().localPosition = {0.f, 0.2f, 0.f};
-            auto* rend = t->AddComponent<SpriteRenderer>();
-            rend->sortingOrder = 121;
-            auto* anim = t->AddComponent<SpriteAnimator>();
-            auto* tree = t->AddComponent<Tree>();
-            tree->rend = anim;
-            tree->data = player->currentTree;
-            anim->SetAnimation(player->currentTree->sapling.frames);
-            if (LevelEnd* le = GM::Find<LevelEnd>()) le->Init(tree);
-        } else if (which == "payout") {
-            if (ObjectiveUI* ou = GM::Find<ObjectiveUI>()) {
-                ou->gameObject()->SetActive(true);
-                ou->Init({});
-            }
-        } else {
-            LogError("--run-screens: no screen \"" + which +
-                     "\" (known: levelstart, hud, levelend, payout)");
+        if (!ShowRunScreen(scene(), *player, which)) {
+            LogError("--run-screens: the scene has no \"" + which + "\" screen to open");
         }
     }
 };
