@@ -167,14 +167,8 @@ SPECIES = {
 }
 
 
-def crown_mask(shape, w, h, seed):
-    if shape == "cone":
-        m = [[False] * w for _ in range(h)]
-        for y in range(h):
-            half = (w / 2) * (y + 1) / h
-            for x in range(w):
-                m[y][x] = abs(x - (w - 1) / 2) <= half and (y % 3 != 0 or abs(x - (w - 1) / 2) <= half - 1)
-        return m
+def crown_mask(w, h, seed):
+    """The rounded crown of a broadleaf (oak, birch); the pine and the willow draw their own."""
     return blob_mask(w, h, seed, rough=0.2, lobes=6)
 
 
@@ -265,7 +259,7 @@ def draw_avatar(pose):
         willow_head(c, cx, body_top - 5, pose.get("sway", 0), behind=False)
     else:
         crown_w, crown_h = 14, 9
-        crown = crown_mask(sp["shape"], crown_w, crown_h, 7)
+        crown = crown_mask(crown_w, crown_h, 7)
         ox, oy = cx - crown_w // 2, body_top - crown_h + 3
         shade(c, crown, sp["leaves"], ox=ox, oy=oy, dith=False, base=0.3)
         sprout(c, cx, oy)
@@ -520,7 +514,7 @@ def sapling(sway=0, species="oak"):
         c.set(7, y, sp["bark"][3])
     leaves = sp["leaves"][1:]
     for (ox, oy, w, h, s) in [(0, 5, 7, 5, 1), (6, 3, 7, 5, 2), (3, 0, 6, 5, 3)]:
-        m = crown_mask(sp["shape"], w, h + (2 if sp["shape"] == "cone" else 0), s) if sp["shape"] == "cone" else blob_mask(w, h, s, rough=0.1)
+        m = blob_mask(w, h, s, rough=0.1)
         shade(c, m, leaves, ox=ox + (sway if oy < 4 else 0), oy=oy, dith=False, base=0.35)
     outline(c, "k")
     return c
@@ -991,12 +985,8 @@ def map_tree(variant, species="oak"):
         c.set(7, y, sp["bark"][3])
     c.set(5, 15, sp["bark"][2])
     c.set(8, 15, sp["bark"][3])
-    crown = crown_mask(sp["shape"], 12 - variant, 11 - variant % 2, 5 + variant)
+    crown = crown_mask(12 - variant, 11 - variant % 2, 5 + variant)
     shade(c, crown, sp["leaves"], ox=1, oy=0, dith=False, base=0.3)
-    if sp.get("strands"):
-        for x in (1, 2, 11 - variant, 12 - variant):
-            for y in range(7, 12):
-                c.set(x, y, "i")
     c.set(4, 3, sp["leaves"][-1])
     if variant == 0 and sp.get("fruit"):
         c.set(9, 8, sp["fruit"][1])
