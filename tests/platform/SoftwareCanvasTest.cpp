@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,116 @@ TEST(SoftwareCanvas, TurnedSpritesKeepTheirTexelsAndColoursBlendAcross) {
         double f = (x + 0.5 - 20) / 40;
         EXPECT_NEAR(p.r, 255 * (1 - f), 1.5) << x;
         EXPECT_NEAR(p.b, 255 * f, 1.5) << x;
+    }
+}
+
+// A piece the way root bodies are laid down: a slanting band of opaque texels in colours of its
+// own, with holes, in an image otherwise empty; its row spans filled in when asked.
+std::shared_ptr<Image> Piece(int w, int h, std::mt19937& rng, bool spans) {
+    auto img = std::make_shared<Image>(w, h);
+    std::uniform_int_distribution<int> byte(0, 255), hole(0, 9);
+    const int band = std::max(2, w / 3);
+    const std::uint8_t r = static_cast<std::uint8_t>(byte(rng)),
+                       g = static_cast<std::uint8_t>(byte(rng));
+    for (int y = 0; y < h; ++y) {
+        const int from = (y * (w - band)) / std::max(1, h - 1);
+        int first = w, last = 0;
+        for (int x = from; x < from + band; ++x) {
+            if (hole(rng) == 0) continue;
+            std::uint8_t* p = img->At(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = static_cast<std::uint8_t>(4 * x + y);
+            p[3] = 255;
+            first = std::min(first, x);
+            last = std::max(last, x + 1);
+        }
+        if (spans) {
+            img->rowSpans.push_back(static_cast<std::uint16_t>(first));
+            img->rowSpans.push_back(static_cast<std::uint16_t>(last));
+        }
+    }
+    return img;
+}
+
+// Things opaque or empty texel by texel, piled up by the hundred as the pieces of many roots
+// pile up, come out as painting them in order does: the topmost shows, holes show what lies
+// under them, a see-through layer between two piles lies over the lower pile only, the opaque
+// part of a sheet that also holds soft texels is drawn as opaque and the soft part blended, and
+// an image laid down again is drawn as it is now, not as it was.
+TEST(SoftwareCanvas, PiledUpOpaqueThingsShowWhatLiesOnTop) {
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> narrow(3, 40), wide(65, 150), tall(4, 60), px(-30, 200),
+        py(-30, 120), pick(0, 9);
+    struct Placed {
+        std::shared_ptr<Image> img;
+        int x, y;
+        Color tint;
+    };
+    auto pile = [&](int n) {
+        std::vector<Placed> out;
+        for (int i = 0; i < n; ++i) {
+            const int w = pick(rng) == 0 ? wide(rng) : narrow(rng);
+            Color tint = pick(rng) < 2 ? Color{0.6f, 0.9f, 0.4f, 1.f} : Color::White();
+            out.push_back({Piece(w, tall(rng), rng, pick(rng) < 7), px(rng), py(rng), tint});
+        }
+        return out;
+    };
+    const std::vector<Placed> lower = pile(180), upper = pile(120);
+    // A sheet whose left half is opaque-or-empty and whose right half is soft.
+    auto sheet = std::make_shared<Image>(80, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) {
+            std::uint8_t* p = sheet->At(x, y);
+            p[0] = static_cast<std::uint8_t>(3 * x);
+            p[1] = 90;
+            p[2] = static_cast<std::uint8_t>(12 * y);
+            p[3] = x < 40 ? ((x + y) % 5 == 0 ? 0 : 255) : static_cast<std::uint8_t>(60 + 2 * x);
+        }
+    auto build = [&] {
+        DrawList list = EmptyList(Color{0.2f, 0.6f, 0.3f, 1.f});
+        list.targetWidth = 200;
+        list.targetHeight = 120;
+        auto place = [&](const Placed& p) {
+            AddRect(list, p.img, static_cast<float>(p.x), static_cast<float>(p.y),
+                    static_cast<float>(p.x + p.img->width), static_cast<float>(p.y + p.img->height),
+                    p.tint, 0, 0, p.img->width, p.img->height);
+        };
+        AddRect(list, nullptr, 10, 10, 190, 40, Color{0.9f, 0.1f, 0.1f, 1.f});
+        for (const Placed& p : lower) place(p);
+        AddRect(list, sheet, 20, 70, 60, 90, Color::White(), 0, 0, 40, 20);
+        AddRect(list, sheet, 120, 70, 160, 90, Color::White(), 40, 0, 80, 20);
+        AddRect(list, nullptr, 0, 30, 130, 100, Color{0.1f, 0.1f, 1.f, 0.5f});
+        for (const Placed& p : upper) place(p);
+        AddRect(list, sheet, 60, 5, 100, 25, Color::White(), 0, 0, 40, 20);
+        return list;
+    };
+    platform::SoftwareCanvas canvas;
+    auto drawn = [&](const DrawList& list) {
+        canvas.Draw(list);
+        Image img;
+        canvas.CopyTo(img);
+        return img;
+    };
+    {
+        SCOPED_TRACE("as first laid down");
+        const DrawList list = build();
+        std::string where;
+        EXPECT_EQ(Differing(drawn(list), WithSdl(list), 2, &where), 0) << where;
+    }
+    {
+        SCOPED_TRACE("some pieces laid down again, in other colours and shapes");
+        for (std::size_t i = 0; i < upper.size(); i += 3) {
+            Image& img = *upper[i].img;
+            std::mt19937 again(static_cast<unsigned>(i));
+            const auto fresh = Piece(img.width, img.height, again, !img.rowSpans.empty());
+            img.pixels = fresh->pixels;
+            img.rowSpans = fresh->rowSpans;
+            ++img.version;
+        }
+        const DrawList list = build();
+        std::string where;
+        EXPECT_EQ(Differing(drawn(list), WithSdl(list), 2, &where), 0) << where;
     }
 }
 

@@ -125,12 +125,47 @@ bool Usable(const Image* img) {
            img->pixels.size() >= static_cast<std::size_t>(img->width) * img->height * 4;
 }
 
+// Bits [lo, hi) of a word (0 <= lo < hi <= 64).
+inline std::uint64_t BitRange(int lo, int hi) {
+    const std::uint64_t below = hi == 64 ? ~0ull : (1ull << hi) - 1;
+    return below & ~((1ull << lo) - 1);
+}
+
+// The 64 bits from bit `p` on of a row of `words` words (bit x of word x / 64 standing for
+// texel x); nothing before the row's start or after its end.
+inline std::uint64_t BitsFrom(const std::uint64_t* row, int words, int p) {
+    const int w = p >> 6;  // rounded down, also for p < 0
+    const int s = p & 63;
+    const std::uint64_t lo = w >= 0 && w < words ? row[w] : 0;
+    if (s == 0) return lo;
+    const std::uint64_t hi = w + 1 >= 0 && w + 1 < words ? row[w + 1] : 0;
+    return (lo >> s) | (hi << (64 - s));
+}
+
+// How long the run of set bits starting at bit 0 of `bits` is.
+inline int RunLength(std::uint64_t bits) {
+    return std::countr_one(bits);
+}
+
+// Hidden covers are found a tile of kTile x kTile pixels at a time (a tile is full when every
+// pixel of it is written). Eight keeps a tile inside one word of the pixel bits.
+constexpr int kTile = 8;
+
+// Every few frames, what was learnt of textures no longer drawn is let go.
+constexpr std::uint64_t kForgetAfterFrames = 64;
+
 }  // namespace
 
 void SoftwareCanvas::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
     pixels_.resize(static_cast<std::size_t>(width_) * height_);
+    coveredWords_ = (width_ + 63) / 64;
+    covered_.resize(static_cast<std::size_t>(coveredWords_) * height_);
+    tilesWide_ = (width_ + kTile - 1) / kTile;
+    tilesHigh_ = (height_ + kTile - 1) / kTile;
+    tileWords_ = (tilesWide_ + 63) / 64;
+    fullTiles_.resize(static_cast<std::size_t>(tileWords_) * tilesHigh_);
 }
 
 void SoftwareCanvas::Fill(std::uint32_t rgba) {
@@ -162,11 +197,16 @@ void SoftwareCanvas::Draw(const DrawList& list) {
                        v.uv.y};
     }
 
+    ++frame_;
+    covers_.clear();
     std::size_t pass = 0;
     for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
         while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
             const DrawPass& p = list.passes[pass++];
-            if (p.clear) Fill(PackColor(p.clearColor));
+            if (p.clear) {
+                DrawCovers();
+                Fill(PackColor(p.clearColor));
+            }
         }
         if (ci == list.commands.size()) break;
         const DrawCommand& cmd = list.commands[ci];
@@ -185,15 +225,252 @@ void SoftwareCanvas::Draw(const DrawList& list) {
                 continue;
             }
             // A quad as AddQuad makes it: (a, b, c) then (a, c, d).
-            if (k + 6 <= count && idx[k + 3] == i0 && idx[k + 4] == i2 && valid(idx[k + 5]) &&
-                TryRect(corners_[i0], corners_[i1], corners_[i2], corners_[idx[k + 5]], tex)) {
-                k += 6;
-                continue;
+            if (k + 6 <= count && idx[k + 3] == i0 && idx[k + 4] == i2 && valid(idx[k + 5])) {
+                Cover cover{};
+                const RectKind kind = TryRect(corners_[i0], corners_[i1], corners_[i2],
+                                              corners_[idx[k + 5]], cmd.texture, cover);
+                if (kind == RectKind::Cover) covers_.push_back(cover);
+                if (kind != RectKind::NotRect) {
+                    k += 6;
+                    continue;
+                }
             }
+            DrawCovers();
             Triangle(corners_[i0], corners_[i1], corners_[i2], tex);
             k += 3;
         }
     }
+    DrawCovers();
+    if (frame_ % kForgetAfterFrames == 0)
+        for (auto it = bits_.begin(); it != bits_.end();)
+            it = it->second.image.expired() || it->second.lastUsed + kForgetAfterFrames < frame_
+                     ? bits_.erase(it)
+                     : std::next(it);
+}
+
+const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(
+    const std::shared_ptr<const Image>& texture) {
+    const Image& img = *texture;
+    TexelBits& b = bits_[&img];
+    // A dead pointer means another image now lives at this address.
+    const bool same =
+        !b.image.expired() && !b.image.owner_before(texture) && !texture.owner_before(b.image);
+    if (!same || b.version != img.version || b.width != img.width || b.height != img.height) {
+        b.image = texture;
+        b.version = img.version;
+        b.width = img.width;
+        b.height = img.height;
+        b.words = (img.width + 63) / 64;
+        b.stride = b.words;
+        const std::size_t n = static_cast<std::size_t>(b.stride) * img.height;
+        b.opaque.assign(n, 0);
+        b.partial.assign(n, 0);
+        const std::uint8_t* p = img.pixels.data() + 3;
+        std::uint64_t partial = 0;
+        for (int y = 0; y < img.height; ++y) {
+            std::uint64_t* o = b.opaque.data() + static_cast<std::size_t>(y) * b.stride;
+            std::uint64_t* h = b.partial.data() + static_cast<std::size_t>(y) * b.stride;
+            for (int x = 0; x < img.width; ++x, p += 4) {
+                const std::uint64_t bit = 1ull << (x & 63);
+                const std::uint8_t alpha = *p;
+                o[x >> 6] |= alpha == 255 ? bit : 0;
+                h[x >> 6] |= alpha != 255 && alpha != 0 ? bit : 0;
+            }
+            for (int k = 0; k < b.words; ++k) partial |= h[k];
+        }
+        b.anyPartial = partial != 0;
+        if (!b.anyPartial) b.partial.clear();
+    }
+    b.lastUsed = frame_;
+    return b;
+}
+
+void SoftwareCanvas::DrawCovers() {
+    if (covers_.empty()) return;
+    int y0 = height_, y1 = 0;
+    for (const Cover& c : covers_) {
+        y0 = std::min(y0, c.y0);
+        y1 = std::max(y1, c.y1);
+    }
+    std::fill(covered_.begin() + static_cast<std::ptrdiff_t>(y0) * coveredWords_,
+              covered_.begin() + static_cast<std::ptrdiff_t>(y1) * coveredWords_, 0ull);
+    std::fill(
+        fullTiles_.begin() + static_cast<std::ptrdiff_t>(y0 / kTile) * tileWords_,
+        fullTiles_.begin() + static_cast<std::ptrdiff_t>((y1 + kTile - 1) / kTile) * tileWords_,
+        0ull);
+    // The topmost first: a pixel once written is what the picture shows there.
+    for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) DrawCover(*it);
+    covers_.clear();
+}
+
+namespace {
+
+// Bits of a texel row word moved so that texel p lands on bit 0 (p may be negative).
+inline std::uint64_t Shifted(std::uint64_t bits, int p) {
+    if (p >= 64 || p <= -64) return 0;
+    return p >= 0 ? bits >> p : bits << -p;
+}
+
+}  // namespace
+
+// A rectangle from a texture at most 64 texels wide (a piece of a root, a letter, most
+// sprites): each row's opaque texels are one word, and the rectangle reaches one or two words
+// of the picture.
+bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
+                                     const std::uint64_t* range) {
+    const int d = c.tx0 - c.x0;
+    // Each row's texels from tx0 on as one word, bit 0 standing for pixel x0: the first
+    // picture word holds them from bit x0 - 64 kFirst on.
+    const int p0 = (kFirst << 6) - c.x0;
+    const bool two = kLast > kFirst;
+    const std::uint64_t range0 = range[kFirst], range1 = two ? range[kLast] : 0;
+    const int words = c.bits->words;
+    const std::uint64_t* opaque =
+        c.bits->opaque.data() + static_cast<std::size_t>(c.ty0) * c.bits->stride;
+    const std::size_t texRow = static_cast<std::size_t>(c.tex->width) * 4;
+    const std::uint8_t* srcRow = c.tex->pixels.data() + static_cast<std::size_t>(c.ty0) * texRow;
+    bool changed = false;
+    for (int y = c.y0; y < c.y1; ++y, opaque += c.bits->stride, srcRow += texRow) {
+        const std::uint64_t t = words == 1 ? *opaque >> c.tx0 : BitsFrom(opaque, words, c.tx0);
+        if (t == 0) continue;
+        std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_ + kFirst;
+        const std::uint64_t want0 = Shifted(t, p0) & range0;
+        const std::uint64_t want1 = two ? Shifted(t, p0 + 64) & range1 : 0;
+        const std::uint64_t shown0 = want0 & ~cov[0];
+        const std::uint64_t shown1 = want1 & ~cov[1 & -static_cast<int>(two)];
+        if ((shown0 | shown1) == 0) continue;
+        changed = true;
+        cov[0] |= want0;
+        if (two) cov[1] |= want1;
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        for (int w = 0; w <= static_cast<int>(two); ++w) {
+            std::uint64_t shown = w == 0 ? shown0 : shown1;
+            const int base = (kFirst + w) << 6;
+            while (shown) {
+                const int s = std::countr_zero(shown);
+                const int n = std::min(RunLength(shown >> s), 64 - s);
+                std::uint32_t* to = row + base + s;
+                const std::uint8_t* from = srcRow + static_cast<std::ptrdiff_t>(base + s + d) * 4;
+                if (c.color == 0xFFFFFFFFu) {
+                    std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+                } else {
+                    for (int i = 0; i < n; ++i, from += 4) {
+                        std::uint32_t texel;
+                        std::memcpy(&texel, from, 4);
+                        to[i] = Modulate(texel, c.color);
+                    }
+                }
+                shown &= ~BitRange(s, s + n);
+            }
+        }
+    }
+    return changed;
+}
+
+bool SoftwareCanvas::Hidden(const Cover& c) const {
+    const int tx0 = c.x0 / kTile, tx1 = (c.x1 - 1) / kTile;
+    for (int ty = c.y0 / kTile; ty <= (c.y1 - 1) / kTile; ++ty) {
+        const std::uint64_t* full = fullTiles_.data() + static_cast<std::size_t>(ty) * tileWords_;
+        for (int k = tx0 >> 6; k <= tx1 >> 6; ++k) {
+            const std::uint64_t need = BitRange(std::max(tx0, k << 6) - (k << 6),
+                                                std::min(tx1 + 1, (k + 1) << 6) - (k << 6));
+            if ((full[k] & need) != need) return false;
+        }
+    }
+    return true;
+}
+
+void SoftwareCanvas::MarkFullTiles(const Cover& c) {
+    const int tx0 = c.x0 / kTile, tx1 = (c.x1 - 1) / kTile;
+    for (int ty = c.y0 / kTile; ty <= (c.y1 - 1) / kTile; ++ty) {
+        std::uint64_t* full = fullTiles_.data() + static_cast<std::size_t>(ty) * tileWords_;
+        const int rowEnd = std::min(height_, (ty + 1) * kTile);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const std::uint64_t bit = 1ull << (tx & 63);
+            if (full[tx >> 6] & bit) continue;
+            // The tile's columns in its picture word (tiles never straddle words), those past
+            // the picture's right edge not asked for.
+            const int x = tx * kTile;
+            const std::uint64_t need =
+                BitRange(x & 63, std::min(width_ - (x & ~63), (x & 63) + kTile));
+            bool all = true;
+            for (int y = ty * kTile; y < rowEnd && all; ++y)
+                all = (covered_[static_cast<std::size_t>(y) * coveredWords_ + (x >> 6)] & need) ==
+                      need;
+            if (all) full[tx >> 6] |= bit;
+        }
+    }
+}
+
+void SoftwareCanvas::DrawCover(const Cover& c) {
+    // Under what is drawn already, wherever it lies: nothing to do.
+    if (Hidden(c)) return;
+    bool changed = false;
+    // The picture's words the rectangle reaches, and the bits of each that lie inside it.
+    const int kFirst = c.x0 >> 6, kLast = (c.x1 - 1) >> 6;
+    wordRange_.resize(static_cast<std::size_t>(kLast - kFirst + 1));
+    for (int k = kFirst; k <= kLast; ++k)
+        wordRange_[static_cast<std::size_t>(k - kFirst)] =
+            BitRange(std::max(c.x0, k << 6) - (k << 6), std::min(c.x1, (k + 1) << 6) - (k << 6));
+    const std::uint64_t* range = wordRange_.data() - kFirst;
+    // Pixel x shows texel x + d: picture word k is made of the texel bits from 64 k + d on,
+    // which straddle the bit row's words k + dw and k + dw + 1 (either may lie past the row's
+    // ends: none of its bits is then inside the rectangle).
+    const int d = c.tx0 - c.x0;
+    if (c.tex && c.x1 - c.x0 <= 64) {
+        changed = DrawNarrowCover(c, kFirst, kLast, range);
+        if (changed) MarkFullTiles(c);
+        return;
+    }
+    const int dw = d >> 6, ds = d & 63;
+    const int words = c.bits ? c.bits->words : 0;
+    const auto inRow = [words](int w) { return w >= 0 && w < words; };
+    const std::size_t texRow = c.tex ? static_cast<std::size_t>(c.tex->width) * 4 : 0;
+    for (int y = c.y0; y < c.y1; ++y) {
+        std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_;
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        const std::uint64_t* opaque = nullptr;
+        const std::uint8_t* src = nullptr;
+        if (c.tex) {
+            const int ty = c.ty0 + (y - c.y0);
+            opaque = c.bits->opaque.data() + static_cast<std::size_t>(ty) * c.bits->stride;
+            src = c.tex->pixels.data() + static_cast<std::size_t>(ty) * texRow +
+                  static_cast<std::ptrdiff_t>(d) * 4;
+        }
+        for (int k = kFirst; k <= kLast; ++k) {
+            std::uint64_t want = range[k];
+            if (opaque) {
+                const int w = k + dw;
+                const std::uint64_t lo = inRow(w) ? opaque[w] : 0;
+                const std::uint64_t hi = ds != 0 && inRow(w + 1) ? opaque[w + 1] << (64 - ds) : 0;
+                want &= (lo >> ds) | hi;
+            }
+            std::uint64_t shown = want & ~cov[k];
+            cov[k] |= want;
+            changed = changed || shown != 0;
+            while (shown) {
+                const int s = std::countr_zero(shown);
+                const int n = std::min(RunLength(shown >> s), 64 - s);
+                std::uint32_t* to = row + (k << 6) + s;
+                if (!opaque) {
+                    std::fill(to, to + n, c.color);
+                } else {
+                    const std::uint8_t* t = src + static_cast<std::size_t>((k << 6) + s) * 4;
+                    if (c.color == 0xFFFFFFFFu) {
+                        std::memcpy(to, t, static_cast<std::size_t>(n) * 4);
+                    } else {
+                        for (int i = 0; i < n; ++i, t += 4) {
+                            std::uint32_t texel;
+                            std::memcpy(&texel, t, 4);
+                            to[i] = Modulate(texel, c.color);
+                        }
+                    }
+                }
+                shown &= ~BitRange(s, s + n);
+            }
+        }
+    }
+    if (changed) MarkFullTiles(c);
 }
 
 void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t color) {
@@ -220,28 +497,36 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
     }
 }
 
-bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
-                             const Image* tex) {
-    if (a.color != b.color || a.color != c.color || a.color != d.color) return false;
+SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c,
+                                                 const Corner& d,
+                                                 const std::shared_ptr<const Image>& texture,
+                                                 Cover& cover) {
+    const Image* tex = texture.get();
+    if (a.color != b.color || a.color != c.color || a.color != d.color) return RectKind::NotRect;
     // a and c are opposite corners; b and d the other two, in either turn.
     const bool bWithA = b.x == a.x && b.y == c.y && d.x == c.x && d.y == a.y;
     const bool bWithC = b.x == c.x && b.y == a.y && d.x == a.x && d.y == c.y;
-    if (!bWithA && !bWithC) return false;
+    if (!bWithA && !bWithC) return RectKind::NotRect;
     if (tex) {
         // The texture must run along the axes too: u by column, v by row.
         const bool aligned = bWithA ? (a.u == b.u && c.u == d.u && a.v == d.v && b.v == c.v)
                                     : (c.u == b.u && a.u == d.u && a.v == b.v && c.v == d.v);
-        if (!aligned) return false;
+        if (!aligned) return RectKind::NotRect;
     }
     const int x0 = std::max(0, FirstCentreFrom(std::min(a.x, c.x)));
     const int x1 = std::min(width_, FirstCentreFrom(std::max(a.x, c.x)));
     const int y0 = std::max(0, FirstCentreFrom(std::min(a.y, c.y)));
     const int y1 = std::min(height_, FirstCentreFrom(std::max(a.y, c.y)));
-    if (x0 >= x1 || y0 >= y1) return true;  // off the picture, or thinner than a pixel centre
-    if ((a.color >> 24) == 0) return true;  // fully transparent: nothing to blend
+    if (x0 >= x1 || y0 >= y1) return RectKind::Nothing;  // off the picture, or too thin
+    if ((a.color >> 24) == 0) return RectKind::Nothing;  // fully transparent: nothing to blend
     if (!tex) {
+        if ((a.color >> 24) == 255) {
+            cover = {x0, y0, x1, y1, nullptr, nullptr, 0, 0, a.color};
+            return RectKind::Cover;
+        }
+        DrawCovers();
         FillRect(x0, y0, x1, y1, a.color);
-        return true;
+        return RectKind::Drawn;
     }
     // Texel of each column and row: the coordinate at the pixel centre, between a's and c's,
     // as texels from the texture's edge = start + centre x step.
@@ -253,16 +538,24 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
     const double startV = a.v * tex->height - ay * stepV;
     const auto columnOf = [&](int x) { return TexelAt(startU + (x + 0.5) * stepU, tex->width); };
     const auto rowOf = [&](int y) { return TexelAt(startV + (y + 0.5) * stepV, tex->height); };
-    // Columns one texel apart, left to right (a sprite at its own size): read in a run.
+    // Columns one texel apart, left to right (a sprite at its own size): read in a run. The
+    // coordinates carry float rounding, so a step a millionth off one must still count: the
+    // texel coordinate less the column is a straight line across the rectangle, so when it lies
+    // within one texel at both ends, it does at every column between.
+    const auto inStep = [](double start, double step, int from, int to, int size) {
+        const double first = std::floor(start + (from + 0.5) * step);
+        const double last = std::floor(start + (to - 0.5) * step);
+        return first >= 0 && last < size && last - first == to - 1 - from;
+    };
     const std::int32_t tx0 = columnOf(x0);
-    const bool run = std::fabs(stepU - 1.0) < 1e-6 && columnOf(x1 - 1) - tx0 == x1 - 1 - x0;
+    const bool run = inStep(startU, stepU, x0, x1, tex->width);
     if (!run) {
         texelX_.resize(static_cast<std::size_t>(x1 - x0));
         for (int x = x0; x < x1; ++x) texelX_[static_cast<std::size_t>(x - x0)] = columnOf(x);
     }
     // Rows likewise.
     const int ty0 = rowOf(y0);
-    const bool rowsInStep = std::fabs(stepV - 1.0) < 1e-6 && rowOf(y1 - 1) - ty0 == y1 - 1 - y0;
+    const bool rowsInStep = inStep(startV, stepV, y0, y1, tex->height);
     const std::uint32_t mod = a.color;
     const int tw = tex->width;
     // A few texels of one colour stretched over the rectangle (a veil, a bar): a flat fill.
@@ -275,11 +568,35 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
             for (int ty = rowA; ty <= rowB && uniform; ++ty)
                 for (int tx = *lo; tx <= *hi && uniform; ++tx) uniform = Texel(*tex, tx, ty) == t;
             if (uniform) {
-                FillRect(x0, y0, x1, y1, Modulate(t, mod));
-                return true;
+                const std::uint32_t flat = Modulate(t, mod);
+                if ((flat >> 24) == 255) {
+                    cover = {x0, y0, x1, y1, nullptr, nullptr, 0, 0, flat};
+                    return RectKind::Cover;
+                }
+                DrawCovers();
+                FillRect(x0, y0, x1, y1, flat);
+                return RectKind::Drawn;
             }
         }
     }
+    // Texels one to one and the colour opaque: a cover wherever no texel is partly see-through.
+    if (run && rowsInStep && (mod >> 24) == 255) {
+        const TexelBits& bits = BitsOf(texture);
+        bool binary = true;
+        if (bits.anyPartial)
+            for (int ty = ty0; ty < ty0 + (y1 - y0) && binary; ++ty) {
+                const std::uint64_t* h =
+                    bits.partial.data() + static_cast<std::size_t>(ty) * bits.stride;
+                for (int tx = tx0; tx < tx0 + (x1 - x0) && binary; tx += 64)
+                    binary = (BitsFrom(h, bits.words, tx) &
+                              BitRange(0, std::min(64, tx0 + (x1 - x0) - tx))) == 0;
+            }
+        if (binary) {
+            cover = {x0, y0, x1, y1, tex, &bits, tx0, ty0, mod};
+            return RectKind::Cover;
+        }
+    }
+    DrawCovers();
     const auto* base = tex->pixels.data();
     const bool spans = tex->rowSpans.size() == 2 * static_cast<std::size_t>(tex->height);
     for (int y = y0; y < y1; ++y) {
@@ -312,7 +629,7 @@ bool SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c, 
             }
         }
     }
-    return true;
+    return RectKind::Drawn;
 }
 
 void SoftwareCanvas::Triangle(const Corner& a, const Corner& b0, const Corner& c0,

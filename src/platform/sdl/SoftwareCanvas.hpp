@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Image.hpp"
@@ -19,6 +21,12 @@ namespace pk::platform {
 // whose sides run along the axes and whose corners share one colour (every sprite, letter,
 // particle and pixel span) are drawn as that rectangle: rows filled or copied at once, a texel
 // of full alpha copied, one of none skipped.
+//
+// Runs of such rectangles that are opaque or empty texel by texel (the pieces of root bodies,
+// the soil, most sprites) are drawn last to first, each pixel written once by the topmost thing
+// that covers it: what is drawn is what painting them in order draws, without painting the
+// hundreds of roots that lie under one another. Anything see-through ends such a run and is
+// blended in its turn.
 class SoftwareCanvas {
   public:
     // Clears and draws `list` into a picture of its target size.
@@ -41,17 +49,54 @@ class SoftwareCanvas {
         std::uint32_t color;
         float u, v;
     };
+    // Which texels of a texture are opaque and which are partly see-through, a bit per texel,
+    // worked out again whenever the image's version changes.
+    struct TexelBits {
+        std::weak_ptr<const Image> image;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        int words = 0;   // per row
+        int stride = 0;  // words from one row to the next
+        bool anyPartial = false;
+        std::vector<std::uint64_t> opaque, partial;  // partial: empty when there are none
+        std::uint64_t lastUsed = 0;
+    };
+    // A rectangle on whole pixels, its texels (if any) one to one, that is opaque or empty
+    // wherever it lies: drawn later, last to first.
+    struct Cover {
+        int x0, y0, x1, y1;
+        const Image* tex;       // none: a flat colour
+        const TexelBits* bits;  // of tex
+        int tx0, ty0;           // the texel at (x0, y0)
+        std::uint32_t color;
+    };
+    enum class RectKind { NotRect, Nothing, Drawn, Cover };
     void Resize(int w, int h);
     void Fill(std::uint32_t rgba);
-    bool TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
-                 const Image* tex);
+    RectKind TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+                     const std::shared_ptr<const Image>& texture, Cover& cover);
     void FillRect(int x0, int y0, int x1, int y1, std::uint32_t color);
     void Triangle(const Corner& a, const Corner& b, const Corner& c, const Image* tex);
+    const TexelBits& BitsOf(const std::shared_ptr<const Image>& texture);
+    void DrawCovers();
+    void DrawCover(const Cover& c);
+    bool DrawNarrowCover(const Cover& c, int kFirst, int kLast, const std::uint64_t* range);
+    bool Hidden(const Cover& c) const;
+    void MarkFullTiles(const Cover& c);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
-    std::vector<Corner> corners_;       // the list's vertices, converted once per frame
-    std::vector<std::int32_t> texelX_;  // per column of a textured rectangle
+    std::vector<Corner> corners_;           // the list's vertices, converted once per frame
+    std::vector<std::int32_t> texelX_;      // per column of a textured rectangle
+    std::vector<Cover> covers_;             // waiting to be drawn, in drawing order
+    std::vector<std::uint64_t> covered_;    // a bit per pixel already written by a later cover
+    int coveredWords_ = 0;                  // per row
+    std::vector<std::uint64_t> wordRange_;  // per word of a cover's rows: its bits inside
+    // A bit per tile of the picture every pixel of which is written by a later cover.
+    std::vector<std::uint64_t> fullTiles_;
+    int tilesWide_ = 0, tilesHigh_ = 0, tileWords_ = 0;
+    std::unordered_map<const Image*, TexelBits> bits_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace pk::platform
