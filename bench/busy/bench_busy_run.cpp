@@ -11,6 +11,9 @@
 //
 //   scripts/bench busy     (the counters median_ms, p99_ms and budget_ratio are the figures)
 //   PELKIRA_BENCH_SHOT=/tmp/busy.png scripts/bench busy   also writes the busy picture
+//   PELKIRA_BENCH_ITERATIONS=31   a fixed number of frames per benchmark (for instruction counts
+//                                 under callgrind: a frame laying every body down after the
+//                                 refill, then 30 like the timed ones)
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -282,6 +285,27 @@ struct BusyRun {
     }
 };
 
+double Median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The fixed number of frames asked for, if any (none: the benchmark's own timing decides).
+int FixedFrameCount() {
+    const char* n = std::getenv("PELKIRA_BENCH_ITERATIONS");
+    return n ? std::max(0, std::atoi(n)) : 0;
+}
+void FixedFrames(benchmark::internal::Benchmark* b) {
+    if (FixedFrameCount() > 0) b->Iterations(FixedFrameCount());
+}
+// Frames that grow: two seconds of them (the p99 wants many), unless a number is asked for.
+void FixedOrTwoSeconds(benchmark::internal::Benchmark* b) {
+    if (FixedFrameCount() > 0)
+        b->Iterations(FixedFrameCount());
+    else
+        b->MinTime(2.0);
+}
+
 BusyRun& Run() {
     static BusyRun run;
     return run;
@@ -295,26 +319,49 @@ void Frames(benchmark::State& state) {
         return;
     }
     run.Refill();
-    std::vector<double> ms;
+    // The whole frame, and its parts: the step, the draw list, the picture drawn from it.
+    std::vector<double> ms, update, list, picture;
     std::size_t living = kSprouts, shown = kShown;
     int frames = 0;
+    double piecesShown = 0, piecesLaid = 0;  // the root bodies' pieces, over every frame
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
         if (++frames % 32 == 0) {
             state.PauseTiming();
             run.Refill();
             state.ResumeTiming();
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         run.Step();
-        if (draw) run.Draw();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+        const auto t1 = Clock::now();
+        if (draw) RenderScene(run.scene, run.list);
+        const auto t2 = Clock::now();
+        if (draw) run.display->Render(run.list);
+        const auto t3 = Clock::now();
+        ms.push_back(since(t0, t3));
+        update.push_back(since(t0, t1));
+        list.push_back(since(t1, t2));
+        picture.push_back(since(t2, t3));
         living = std::min(living, run.Living());
         shown = std::min(shown, run.Shown());
+        if (draw)
+            for (const LineRenderer* l : run.scene.FindObjectsOfType<LineRenderer>()) {
+                piecesShown += l->lastPieceCounts().drawn;
+                piecesLaid += l->lastPieceCounts().redrawn;
+            }
     }
     if (!draw) run.Draw();  // for the triangle count
     run.Report(state, ms, living, shown);
+    if (draw) {
+        state.counters["update_ms"] = Median(update);
+        state.counters["list_ms"] = Median(list);
+        state.counters["picture_ms"] = Median(picture);
+        state.counters["pieces"] = piecesShown / std::max(1, frames);
+        state.counters["piecesLaid"] = piecesLaid / std::max(1, frames);
+    }
     if (const char* shot = std::getenv("PELKIRA_BENCH_SHOT"); draw && shot && *shot) {
         Image img;
         if (run.display->ReadTarget(img)) SavePng(shot, img);
@@ -324,12 +371,12 @@ void Frames(benchmark::State& state) {
 void BusyRunFrame(benchmark::State& state) {
     Frames<true>(state);
 }
-BENCHMARK(BusyRunFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BusyRunFrame)->Unit(benchmark::kMillisecond)->Apply(FixedOrTwoSeconds);
 
 void BusyRunUpdate(benchmark::State& state) {
     Frames<false>(state);
 }
-BENCHMARK(BusyRunUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BusyRunUpdate)->Unit(benchmark::kMillisecond)->Apply(FixedOrTwoSeconds);
 
 // The picture alone, the frame's scene held still: the draw list built and drawn.
 void BusyRunDraw(benchmark::State& state) {
@@ -340,7 +387,7 @@ void BusyRunDraw(benchmark::State& state) {
     }
     for (auto _ : state) run.Draw();
 }
-BENCHMARK(BusyRunDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusyRunDraw)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
 
 // Only the draw list of the held-still frame: the renderers' part of the picture.
 void BusyRunDrawList(benchmark::State& state) {
@@ -352,7 +399,7 @@ void BusyRunDrawList(benchmark::State& state) {
     for (auto _ : state) RenderScene(run.scene, run.list);
     state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
 }
-BENCHMARK(BusyRunDrawList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusyRunDrawList)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
 
 // The same picture with the root bodies left out (the lines of every root, living, dead or a
 // creature, hidden for the draw): what the rest of the frame costs, the draw list (list_ms) and
@@ -380,18 +427,14 @@ void BusyRunDrawWithoutRoots(benchmark::State& state) {
         picture.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     for (LineRenderer* l : hidden) l->SetEnabled(true);
-    auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     state.counters["renderers"] =
         static_cast<double>(run.scene.FindObjectsOfType<Renderer>().size());
     state.counters["drawn"] = static_cast<double>(Renderer::Collect(run.scene).size());
-    state.counters["list_ms"] = median(list);
-    state.counters["picture_ms"] = median(picture);
+    state.counters["list_ms"] = Median(list);
+    state.counters["picture_ms"] = Median(picture);
     state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
 }
-BENCHMARK(BusyRunDrawWithoutRoots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusyRunDrawWithoutRoots)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
 
 // The level's build by the spawner when the run was set up: 20 baked slices or more, one a
 // frame, with the collectible field seeded and its pool made.

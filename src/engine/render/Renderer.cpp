@@ -10,26 +10,36 @@
 namespace pk {
 
 namespace {
-// Every renderer alive, in no order; the slot lets a renderer leave in constant time.
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> all;
-    return all;
+// Every renderer alive, kept in the order the last frame drew them (those not drawn stay where
+// they were; new ones at the end), so the next frame's sort finds its list nearly sorted. A
+// renderer that goes leaves a hole, closed at the next collection.
+struct RendererRegistry {
+    std::vector<Renderer*> all;
+    bool holes = false;
+};
+RendererRegistry& Registry() {
+    static RendererRegistry r;
+    return r;
 }
 std::uint64_t gNextRendererOrder = 0;
+
+bool Before(const Renderer::Drawn& a, const Renderer::Drawn& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.creation < b.creation;
+}
 }  // namespace
 
 Renderer::Renderer() : creationOrder_(gNextRendererOrder++) {
     auto& r = Registry();
-    slot_ = r.size();
-    r.push_back(this);
+    slot_ = r.all.size();
+    r.all.push_back(this);
 }
 
 Renderer::~Renderer() {
     auto& r = Registry();
-    Renderer* last = r.back();
-    r[slot_] = last;
-    last->slot_ = slot_;
-    r.pop_back();
+    r.all[slot_] = nullptr;
+    r.holes = true;
 }
 
 float Renderer::SortDepth() const {
@@ -45,19 +55,52 @@ bool Renderer::DrawsBefore(const Renderer& a, const Renderer& b) {
 
 void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out) {
     out.clear();
-    for (Renderer* r : Registry()) {
+    RendererRegistry& reg = Registry();
+    if (reg.holes) {
+        std::size_t w = 0;
+        for (Renderer* r : reg.all)
+            if (r) {
+                r->slot_ = w;
+                reg.all[w++] = r;
+            }
+        reg.all.resize(w);
+        reg.holes = false;
+    }
+    // Where each drawn one stands in the registry.
+    thread_local std::vector<std::size_t> places;
+    places.clear();
+    for (std::size_t i = 0; i < reg.all.size(); ++i) {
+        Renderer* r = reg.all[i];
         GameObject* go = r->gameObject();
         if (!go || &go->scene() != &scene || !r->isActiveAndEnabled()) continue;
+        places.push_back(i);
         // The world matrix is worked out once per renderer and frame (it walks the parents);
         // its z is the renderer's depth.
         const Affine2D m = r->transform().WorldMatrix();
-        out.push_back({r, m.tz, r->sortingOrder, m});
+        out.push_back({r, m.tz, r->sortingOrder, r->creationOrder_, m});
     }
-    std::sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.r->creationOrder_ < b.r->creationOrder_;
-    });
+    // The order is total (creation breaks every tie), so any sort gives the same list. Last
+    // frame's order is kept in the registry: usually only a few renderers are out of place, and
+    // an insertion sort puts them right in a pass; many out of place, a full sort.
+    std::size_t descents = 0;
+    for (std::size_t i = 1; i < out.size(); ++i) descents += Before(out[i], out[i - 1]) ? 1 : 0;
+    if (descents > 8) {
+        std::sort(out.begin(), out.end(), Before);
+    } else if (descents > 0) {
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            if (!Before(out[i], out[i - 1])) continue;
+            Drawn d = out[i];
+            std::size_t j = i;
+            for (; j > 0 && Before(d, out[j - 1]); --j) out[j] = out[j - 1];
+            out[j] = d;
+        }
+    }
+    // The drawn ones take their places in the registry in drawing order.
+    if (descents > 0)
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            reg.all[places[k]] = out[k].r;
+            out[k].r->slot_ = places[k];
+        }
 }
 
 std::vector<Renderer*> Renderer::Collect(const Scene& scene) {

@@ -55,6 +55,7 @@ class Renderer : public Component {
         Renderer* r;
         float z;
         int order;
+        std::uint64_t creation;
         Affine2D world;
     };
     static void CollectDrawn(const Scene& scene, std::vector<Drawn>& out);

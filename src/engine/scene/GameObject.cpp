@@ -23,10 +23,11 @@ GameObject* GameObject::FindChild(const std::string& n) const {
     return nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshLive() {
+    const bool live = activeSelf_ && (!parent_ || parent_->live_);
+    if (live == live_) return;  // the children were right for the old value, so still are
+    live_ = live;
+    for (auto& ch : children_) ch->RefreshLive();
 }
 
 bool GameObject::IsChildOf(const GameObject* ancestor) const {
@@ -39,6 +40,7 @@ void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool wasLive = activeInHierarchy();
     activeSelf_ = on;
+    RefreshLive();
     bool nowLive = activeInHierarchy();
     if (wasLive != nowLive && !scene_->building()) PropagateActivation(nowLive);
 }
@@ -94,6 +96,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     scene_->Detach(this, &self);
     parent_ = newParent;
+    RefreshLive();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else

@@ -44,7 +44,9 @@ class GameObject : public Object {
 
     // Activation: live only while this object and all its parents are active.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so asking costs no walk up the parents (every
+    // frame asks it of thousands of components and renderers).
+    bool activeInHierarchy() const { return live_; }
     void SetActive(bool on);
 
     // Components.
@@ -107,6 +109,8 @@ class GameObject : public Object {
     }
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowLive);
+    // Works out live_ again for this object and, where it changed, its children.
+    void RefreshLive();
 
     Scene* scene_;
     std::string name_;
@@ -115,6 +119,7 @@ class GameObject : public Object {
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool live_ = true;  // active, and every parent too
     bool destroyRequested_ = false;
 };
 

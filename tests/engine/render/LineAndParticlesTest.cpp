@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/math/Random.hpp"
 #include "engine/render/Camera.hpp"
@@ -129,6 +132,71 @@ TEST(Renderers, OnlyLiveRenderersAreCollectedInDrawingOrder) {
     EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{rc, ra}));
     b->SetActive(false);
     EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{ra}));
+}
+
+// Each frame starts from the order the last one drew in: after renderers change order, come,
+// go, or come back to life elsewhere in the order, the list must still be the full order.
+TEST(Renderers, TheDrawingOrderHoldsAsRenderersMoveComeAndGo) {
+    Scene scene;
+    Random::InitState(11);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = scene.CreateObject("R" + std::to_string(i));
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->sortingOrder = i % 4;
+        o->transform().localPosition = {0.f, 0.f, static_cast<float>(i % 3)};
+        objects.push_back(o);
+    }
+    auto expected = [&] {
+        std::vector<Renderer*> all;
+        for (Renderer* r : scene.FindObjectsOfType<Renderer>())
+            if (r->isActiveAndEnabled()) all.push_back(r);
+        std::sort(all.begin(), all.end(),
+                  [](Renderer* a, Renderer* b) { return Renderer::DrawsBefore(*a, *b); });
+        return all;
+    };
+    auto order = [&](int i) {
+        return objects[static_cast<std::size_t>(i)]->GetComponent<SpriteRenderer>();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [] {}},
+        {"one to the front", [&] { order(30)->sortingOrder = -5; }},
+        {"one farther away", [&] { objects[3]->transform().localPosition.z = 9.f; }},
+        {"every one moved at once",
+         [&] {
+             for (GameObject* o : objects)
+                 o->GetComponent<SpriteRenderer>()->sortingOrder = Random::Range(0, 6);
+         }},
+        {"three hidden and their order changed while hidden",
+         [&] {
+             for (int i : {5, 6, 7}) {
+                 objects[static_cast<std::size_t>(i)]->SetActive(false);
+                 order(i)->sortingOrder = 10 - i;
+             }
+         }},
+        {"the three shown again",
+         [&] {
+             for (int i : {5, 6, 7}) objects[static_cast<std::size_t>(i)]->SetActive(true);
+         }},
+        {"some gone, some new",
+         [&] {
+             for (int i : {1, 12, 25}) scene.DestroyImmediate(objects[static_cast<std::size_t>(i)]);
+             for (int i : {1, 12, 25}) {
+                 GameObject* o = scene.CreateObject("new");
+                 o->AddComponent<SpriteRenderer>()->sortingOrder = 2 - i % 3;
+                 objects[static_cast<std::size_t>(i)] = o;
+             }
+         }},
+    };
+    for (const Change& c : changes) {
+        c.run();
+        EXPECT_EQ(Renderer::Collect(scene), expected()) << c.what;
+        EXPECT_EQ(Renderer::Collect(scene), expected()) << c.what << ", the next frame";
+    }
 }
 
 TEST(Particles, ABurstFliesFadesAndIsGone) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,51 @@ TEST(SceneObjects, HookOrderAndActivationThroughTheHierarchy) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
     child->SetActive(true);
     EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+// Whether an object is live is kept with it rather than found by walking up: after every
+// change of activation or parent, each object must read what the walk would say.
+TEST(SceneObjects, LiveFollowsEveryActivationAndParentChange) {
+    Scene scene;
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b", a);
+    GameObject* c = scene.CreateObject("c", b);
+    GameObject* d = scene.CreateObject("d");
+    GameObject* e = scene.CreateObject("e", d);
+    const std::vector<GameObject*> all{a, b, c, d, e};
+    auto walk = [](const GameObject* o) {
+        for (; o; o = o->parent())
+            if (!o->activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"a off: b and c go with it", [&] { a->SetActive(false); }},
+        {"c off under an inactive parent", [&] { c->SetActive(false); }},
+        {"a on again: c stays off", [&] { a->SetActive(true); }},
+        {"c on", [&] { c->SetActive(true); }},
+        {"d off", [&] { d->SetActive(false); }},
+        {"b (with c) moved under inactive d", [&] { b->SetParent(d); }},
+        {"a made under inactive e", [&] { a->SetParent(e); }},
+        {"a new child of inactive d", [&] { scene.CreateObject("f", d); }},
+        {"d on: the whole tree comes alive", [&] { d->SetActive(true); }},
+        {"b back to the top level, then off",
+         [&] {
+             b->SetParent(nullptr);
+             b->SetActive(false);
+         }},
+        {"c moved from inactive b under live a", [&] { c->SetParent(a); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        for (GameObject* o : all)
+            EXPECT_EQ(o->activeInHierarchy(), walk(o)) << step.what << ": " << o->name();
+        for (const auto& f : d->children())
+            EXPECT_EQ(f->activeInHierarchy(), walk(f.get())) << step.what << ": " << f->name();
+    }
 }
 
 TEST(SceneObjects, TemplatesWakeOnlyOnceBuilt) {
