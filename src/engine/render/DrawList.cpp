@@ -11,14 +11,17 @@ void DrawList::Clear() {
     frameEffects.clear();
 }
 
+bool DrawList::Extends(const std::shared_ptr<const Image>& texture) const {
+    return !commands.empty() && commands.back().texture == texture &&
+           (passes.empty() || passes.back().firstCommand < commands.size());
+}
+
 void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,
                             std::size_t vertexCount, const int* tris, std::size_t indexCount) {
     if (indexCount == 0) return;
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), verts, verts + vertexCount);
-    bool extend = !commands.empty() && commands.back().texture == texture &&
-                  (passes.empty() || passes.back().firstCommand < commands.size());
-    if (!extend) {
+    if (!Extends(texture)) {
         DrawCommand c;
         c.texture = texture;
         c.firstIndex = static_cast<std::uint32_t>(indices.size());
@@ -29,11 +32,31 @@ void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const V
 }
 
 void DrawList::AddQuad(const std::shared_ptr<const Image>& texture, const Vertex (&corners)[4]) {
+    AddQuadFrom(texture, &corners[0]);
+}
+
+void DrawList::AddQuadFrom(const std::shared_ptr<const Image>& texture, const Vertex* corners) {
     // Two triangles sharing the tl-br diagonal, starting at the top left: the software renderer
     // copies an axis-aligned pair in this order as a rectangle, pixel for pixel (other orders
-    // come out resampled).
-    static constexpr int kTris[6] = {1, 2, 3, 1, 3, 0};
-    AddTriangles(texture, corners, 4, kTris, 6);
+    // come out resampled). Most of a frame is quads: written straight in, no loop.
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), corners, corners + 4);
+    if (!Extends(texture)) {
+        DrawCommand c;
+        c.texture = texture;
+        c.firstIndex = static_cast<std::uint32_t>(indices.size());
+        commands.push_back(std::move(c));
+    }
+    const std::size_t at = indices.size();
+    indices.resize(at + 6);
+    int* out = indices.data() + at;
+    out[0] = base + 1;
+    out[1] = base + 2;
+    out[2] = base + 3;
+    out[3] = base + 1;
+    out[4] = base + 3;
+    out[5] = base;
+    commands.back().indexCount += 6;
 }
 
 }  // namespace pk

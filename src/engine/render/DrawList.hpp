@@ -62,8 +62,15 @@ struct DrawList {
     // share one command.
     void AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,
                       std::size_t vertexCount, const int* tris, std::size_t indexCount);
-    // A quad from four corners in the order bottom left, top left, top right, bottom right.
+    // A quad from four corners in the order bottom left, top left, top right, bottom right: the
+    // same as AddTriangles with the triangles {1, 2, 3, 1, 3, 0}.
     void AddQuad(const std::shared_ptr<const Image>& texture, const Vertex (&corners)[4]);
+    // The same from the first of four corners in a row.
+    void AddQuadFrom(const std::shared_ptr<const Image>& texture, const Vertex* corners);
+
+  private:
+    // Whether triangles with this texture go on in the last command.
+    bool Extends(const std::shared_ptr<const Image>& texture) const;
 };
 
 }  // namespace pk

@@ -11,7 +11,9 @@
 
 namespace pk {
 
-LineRenderer::LineRenderer() : widthCurve(AnimationCurve::Constant(1.f)) {}
+LineRenderer::LineRenderer() : widthCurve(AnimationCurve::Constant(1.f)) {
+    HasNoFrameHooks();
+}
 
 LineRenderer::~LineRenderer() = default;
 
@@ -171,6 +173,8 @@ struct Span {
 struct Piece {
     std::shared_ptr<Image> image = std::make_shared<Image>();
     int x0 = 0, y0 = 0;  // world pixel of the image's top left texel
+    int w = 0, h = 0;    // the image's size, kept here so drawing need not look at the image
+    float u[2] = {0.f, 0.f}, v[2] = {0.f, 0.f};  // its texture coordinates, left/right, top/bottom
     bool dirty = true;
     bool clipped = false;  // laid down only inside `clip`
     int clip[4] = {0, 0, 0, 0};
@@ -766,6 +770,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
         img.pixels.clear();
         img.rowSpans.clear();
         ++img.version;
+        piece.w = piece.h = 0;
         piece.clipped = false;
         if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return;
         // Whole texels around the reach of every own stroke (a pixel's centre must be inside).
@@ -790,6 +795,12 @@ void LineRenderer::Draw(DrawContext& ctx) {
         const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
         img.width = w;
         img.height = h;
+        piece.w = w;
+        piece.h = h;
+        piece.u[0] = TexelCoord(0, w);
+        piece.u[1] = TexelCoord(w, w);
+        piece.v[0] = TexelCoord(0, h);
+        piece.v[1] = TexelCoord(h, h);
         const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         tTexels.assign(texels, 0);
         tBest.assign(texels, kInf);
@@ -843,13 +854,14 @@ void LineRenderer::Draw(DrawContext& ctx) {
             piece.dirty = false;
             layDown(piece, p, view);
         }
-        Image& img = *piece.image;
-        if (img.width <= 0 || img.height <= 0) continue;
-        const float x0 = static_cast<float>(piece.x0 + ox), y0 = static_cast<float>(piece.y0 + oy);
-        const float x1 = x0 + static_cast<float>(img.width);
-        const float y1 = y0 + static_cast<float>(img.height);
-        const float u0 = TexelCoord(0, img.width), u1 = TexelCoord(img.width, img.width);
-        const float v0 = TexelCoord(0, img.height), v1 = TexelCoord(img.height, img.height);
+        if (piece.w <= 0 || piece.h <= 0) continue;
+        const int tx0 = piece.x0 + ox, ty0 = piece.y0 + oy;
+        // Laid down round the view but wholly outside the picture: nothing of it shows.
+        if (tx0 >= ref.x || ty0 >= ref.y || tx0 + piece.w <= 0 || ty0 + piece.h <= 0) continue;
+        const float x0 = static_cast<float>(tx0), y0 = static_cast<float>(ty0);
+        const float x1 = x0 + static_cast<float>(piece.w);
+        const float y1 = y0 + static_cast<float>(piece.h);
+        const float u0 = piece.u[0], u1 = piece.u[1], v0 = piece.v[0], v1 = piece.v[1];
         const Color white = Color::White();
         Vertex q[4] = {{{x0, y1}, white, {u0, v1}},
                        {{x0, y0}, white, {u0, v0}},

@@ -21,7 +21,7 @@ namespace pk {
 // a line one pixel wide or less is a one-pixel line, one pixel per step along its longer axis.
 // The pixels are laid down on the CPU, a piece of the line at a time, into small images drawn as
 // whole-pixel rectangles; a piece is laid down again only when something it shows has changed.
-class LineRenderer : public Renderer {
+class LineRenderer final : public Renderer {
   public:
     LineRenderer();
     ~LineRenderer() override;

@@ -26,8 +26,10 @@ struct Mesh {
 
 // Draws `mesh` with `material` (its main texture; no texture draws flat vertex colours). The
 // material's shader, when set, reworks the vertices each frame from its parameters.
-class MeshRenderer : public Renderer {
+class MeshRenderer final : public Renderer {
   public:
+    MeshRenderer() { HasNoFrameHooks(); }
+
     Mesh mesh;
     Color color = Color::White();  // multiplies every vertex colour
 

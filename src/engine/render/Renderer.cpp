@@ -151,7 +151,10 @@ void Renderer::Submit(DrawContext& ctx, const std::shared_ptr<const Image>& text
                       const Vertex* verts, std::size_t vertexCount, const int* tris,
                       std::size_t indexCount) {
     std::size_t base = ctx.out.vertices.size();
-    ctx.out.AddTriangles(texture, verts, vertexCount, tris, indexCount);
+    if (vertexCount == 4 && indexCount == 6 && std::equal(tris, tris + 6, kQuadTris))
+        ctx.out.AddQuadFrom(texture, verts);
+    else
+        ctx.out.AddTriangles(texture, verts, vertexCount, tris, indexCount);
     if (material.shader && ctx.out.vertices.size() > base)
         material.shader(material, std::span<Vertex>(ctx.out.vertices.data() + base,
                                                     ctx.out.vertices.size() - base));

@@ -27,7 +27,8 @@ struct DrawContext {
     const Affine2D* world = nullptr;
 };
 
-// Base of everything drawn. Renderers draw in order of `sortingOrder`, then depth (the larger
+// Base of everything drawn. The kinds with nothing to do in a frame but be drawn (sprites,
+// lines, meshes, text) are final and pass the frame's hooks by (Component::HasNoFrameHooks). Renderers draw in order of `sortingOrder`, then depth (the larger
 // world z is farther away and drawn first), then creation (the newer on top). A renderer draws
 // only while it is live (enabled, its object active in the hierarchy).
 class Renderer : public Component {

@@ -11,8 +11,10 @@ namespace pk {
 // (whole copies from the bottom left, the last ones cut), or, when `sliced` and the sprite has
 // nine-slice borders, drawn with its corners at their own size and its edges and middle
 // stretched (panels, buttons). Flips mirror about the pivot.
-class SpriteRenderer : public Renderer {
+class SpriteRenderer final : public Renderer {
   public:
+    SpriteRenderer() { HasNoFrameHooks(); }
+
     const Sprite* sprite = nullptr;
     Color color = Color::White();
     Vec2 size;  // world units; zero = the sprite's own size

@@ -53,8 +53,10 @@ struct TextInfo {
 //   label.UpdateVertexData();                // ... and draw the moved vertices
 // Changing the text (or colour, size, alignment, font) lays it out afresh at the next draw, or at
 // the next ForceMeshUpdate / textInfo(), dropping such edits.
-class TextRenderer : public Renderer {
+class TextRenderer final : public Renderer {
   public:
+    TextRenderer() { HasNoFrameHooks(); }
+
     std::string text;
     Color color = Color::White();
     // Line height wanted, in pixels of the reference resolution. The drawn scale is the whole

@@ -20,13 +20,10 @@ Scene& Component::scene() const {
     return owner_->scene();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    live_ = on && owner_ && owner_->activeInHierarchy();
     if (!owner_ || !owner_->activeInHierarchy() || owner_->scene().building()) return;
     if (on && !onEnableCalled_) {
         if (!awoken_) {

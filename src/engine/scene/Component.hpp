@@ -30,8 +30,9 @@ class Component : public Object {
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    // Live in the scene: enabled, and its object and all the object's parents are active.
-    bool isActiveAndEnabled() const;
+    // Live in the scene: enabled, and its object and all the object's parents are active. Kept
+    // up to date as either changes: every frame asks it of every component.
+    bool isActiveAndEnabled() const { return live_; }
 
     // Runs the routine at once up to its first suspension, then once per frame after the update
     // handlers, until it ends, is stopped, or this object is destroyed or deactivated.
@@ -41,6 +42,11 @@ class Component : public Object {
     void StopAllRoutines();
 
   protected:
+    // For a kind of component that has no Start, Update or LateUpdate of its own, and is final
+    // so no kind made from it can add them (renderers): the frame then passes it by. Called in
+    // its constructor.
+    void HasNoFrameHooks() { frameHooks_ = false; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -55,11 +61,15 @@ class Component : public Object {
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    bool live_ = false;  // enabled_, on an object live in the hierarchy
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // whether OnEnable ran without a matching OnDisable
     std::uint64_t creationIndex_ = 0;
+    bool frameHooks_ = true;
     std::size_t registrySlot_ = 0;  // index in the scene's creation-order list
+    std::size_t updaterSlot_ = 0;   // and in its lists of frame hooks
+    std::size_t unstartedSlot_ = 0;
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
 

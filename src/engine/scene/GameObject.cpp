@@ -27,6 +27,7 @@ void GameObject::RefreshLive() {
     const bool live = activeSelf_ && (!parent_ || parent_->live_);
     if (live == live_) return;  // the children were right for the old value, so still are
     live_ = live;
+    for (auto& c : components_) c->live_ = c->enabled_ && live;
     for (auto& ch : children_) ch->RefreshLive();
 }
 
@@ -75,6 +76,7 @@ void GameObject::PropagateActivation(bool nowLive) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->live_ = raw->enabled_ && live_;
     components_.push_back(std::move(c));
     scene_->Register(raw);
     if (scene_->building() || !activeInHierarchy()) return;

@@ -112,24 +112,32 @@ void Scene::Step(float realSeconds) {
 
 void Scene::RunUpdates() {
     // Components created during this pass get their Start and first Update next frame.
-    std::size_t n = components_.size();
+    const std::size_t n = unstarted_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    std::size_t w = 0;
+    for (Component* c : unstarted_)
+        if (c && !c->started_) {
+            c->unstartedSlot_ = w;
+            unstarted_[w++] = c;
+        }
+    unstarted_.resize(w);
+    const std::size_t m = updaters_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        Component* c = updaters_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::RunLateUpdates() {
-    std::size_t n = components_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
@@ -172,6 +180,13 @@ void Scene::FlushDestroyed() {
                 components_[w++] = c;
             }
         components_.resize(w);
+        w = 0;
+        for (Component* c : updaters_)
+            if (c) {
+                c->updaterSlot_ = w;
+                updaters_[w++] = c;
+            }
+        updaters_.resize(w);
         componentsHaveHoles_ = false;
     }
 }
@@ -180,6 +195,11 @@ void Scene::Register(Component* c) {
     c->creationIndex_ = nextCreationIndex_++;
     c->registrySlot_ = components_.size();
     components_.push_back(c);
+    if (!c->frameHooks_) return;
+    c->updaterSlot_ = updaters_.size();
+    updaters_.push_back(c);
+    c->unstartedSlot_ = unstarted_.size();
+    unstarted_.push_back(c);
 }
 
 void Scene::Unregister(Component* c) {
@@ -187,6 +207,10 @@ void Scene::Unregister(Component* c) {
         components_[c->registrySlot_] = nullptr;
         componentsHaveHoles_ = true;
     }
+    if (c->updaterSlot_ < updaters_.size() && updaters_[c->updaterSlot_] == c)
+        updaters_[c->updaterSlot_] = nullptr;
+    if (c->unstartedSlot_ < unstarted_.size() && unstarted_[c->unstartedSlot_] == c)
+        unstarted_[c->unstartedSlot_] = nullptr;
 }
 
 void Scene::CallOnDestroy(GameObject* obj) {

@@ -80,6 +80,10 @@ class Scene {
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed until compacted
+    // Of those, the ones with frame hooks (not renderers): all, and those yet to start. Same
+    // order, same holes.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> unstarted_;
     std::uint64_t nextCreationIndex_ = 0;
     bool componentsHaveHoles_ = false;
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;

@@ -98,8 +98,8 @@ TEST(SceneObjects, HookOrderAndActivationThroughTheHierarchy) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
 }
 
-// Whether an object is live is kept with it rather than found by walking up: after every
-// change of activation or parent, each object must read what the walk would say.
+// Whether an object (and a component) is live is kept with it rather than found by walking
+// up: after every change of activation, enabling or parent, each must read what the walk says.
 TEST(SceneObjects, LiveFollowsEveryActivationAndParentChange) {
     Scene scene;
     GameObject* a = scene.CreateObject("a");
@@ -108,6 +108,8 @@ TEST(SceneObjects, LiveFollowsEveryActivationAndParentChange) {
     GameObject* d = scene.CreateObject("d");
     GameObject* e = scene.CreateObject("e", d);
     const std::vector<GameObject*> all{a, b, c, d, e};
+    std::vector<Component*> parts;
+    for (GameObject* o : all) parts.push_back(o->AddComponent<Component>());
     auto walk = [](const GameObject* o) {
         for (; o; o = o->parent())
             if (!o->activeSelf()) return false;
@@ -133,11 +135,27 @@ TEST(SceneObjects, LiveFollowsEveryActivationAndParentChange) {
              b->SetActive(false);
          }},
         {"c moved from inactive b under live a", [&] { c->SetParent(a); }},
+        {"c's component off", [&] { parts[2]->SetEnabled(false); }},
+        {"b's component off, then b on",
+         [&] {
+             parts[1]->SetEnabled(false);
+             b->SetActive(true);
+         }},
+        {"c off, its component on",
+         [&] {
+             c->SetActive(false);
+             parts[2]->SetEnabled(true);
+         }},
+        {"a component added to inactive c", [&] { parts.push_back(c->AddComponent<Component>()); }},
+        {"c on", [&] { c->SetActive(true); }},
     };
     for (const Step& step : steps) {
         step.run();
         for (GameObject* o : all)
             EXPECT_EQ(o->activeInHierarchy(), walk(o)) << step.what << ": " << o->name();
+        for (Component* p : parts)
+            EXPECT_EQ(p->isActiveAndEnabled(), p->enabled() && walk(p->gameObject()))
+                << step.what << ": " << p->gameObject()->name() << "'s component";
         for (const auto& f : d->children())
             EXPECT_EQ(f->activeInHierarchy(), walk(f.get())) << step.what << ": " << f->name();
     }
@@ -249,6 +267,26 @@ TEST(SceneObjects, ComponentsAddedDuringUpdateStartNextFrame) {
     scene.Step(0.01f);
     EXPECT_EQ(log, (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update",
                                              "s.LateUpdate"}));
+}
+
+TEST(SceneObjects, HooksKeepCreationOrderAcrossGoneAndLateStartingComponents) {
+    std::vector<std::string> log;  // outlives the scene, whose tear-down still writes to it
+    Scene scene;
+    std::vector<GameObject*> o;
+    for (int i = 1; i <= 4; ++i) o.push_back(scene.CreateObject("o" + std::to_string(i)));
+    o[1]->SetActive(false);  // o2 waits
+    for (int i = 0; i < 4; ++i)
+        AddJournal(o[static_cast<std::size_t>(i)], log, std::to_string(i + 1));
+    scene.Step(0.01f);
+    log.clear();
+    scene.DestroyImmediate(o[2]);  // 3 goes between frames
+    o[1]->SetActive(true);         // 2 starts late
+    AddJournal(o[0], log, "5");    // a newer one on the first object
+    log.clear();
+    scene.Step(0.01f);
+    EXPECT_EQ(log, (std::vector<std::string>{"2.Start", "5.Start", "1.Update", "2.Update",
+                                             "4.Update", "5.Update", "1.LateUpdate", "2.LateUpdate",
+                                             "4.LateUpdate", "5.LateUpdate"}));
 }
 
 TEST(SceneObjects, DisabledComponentSkipsUpdatesButKeepsRoutines) {
