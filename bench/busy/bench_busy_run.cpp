@@ -5,6 +5,9 @@
 // them. Each frame is the scene's step and the picture drawn at 270 x 480 on the software
 // renderer, as the headless runner draws it.
 //
+// Nobody steers in BusyRunFrame, so the roots stand still; BusyRunGrowingFrame holds the
+// pointer as a player steers, and every living root grows.
+//
 // Sprouts that drink stop growing, fade and go, as in play; every 32 frames (untimed) the
 // bodies are laid out again, the sprouts topped up to 150 living and the field to 300 shown.
 // The counters livingSprouts and shown are the fewest seen in a measured frame.
@@ -26,15 +29,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Assets.hpp"
 #include "engine/assets/ImageIO.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Screen.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Time.hpp"
@@ -311,13 +317,33 @@ BusyRun& Run() {
     return run;
 }
 
-template <bool draw>
+// The pointer pressed below and right of the picture's centre and held there, as a player
+// steers: every living root grows (the main root each frame, the sprouts every second one).
+struct HeldPointer {
+    HeldPointer() {
+        Input::BeginFrame();
+        Input::PushPointer({PointerAction::Down, PointerAt()});
+    }
+    ~HeldPointer() {
+        Input::BeginFrame();
+        Input::PushPointer({PointerAction::Up, PointerAt()});
+        Input::BeginFrame();
+    }
+    static Vec2 PointerAt() {
+        return {static_cast<float>(Screen::width()) * 0.6f,
+                static_cast<float>(Screen::height()) * 0.25f};
+    }
+};
+
+template <bool draw, bool hold = false>
 void Frames(benchmark::State& state) {
     BusyRun& run = Run();
     if (!run.error.empty()) {
         state.SkipWithError(run.error.c_str());
         return;
     }
+    std::optional<HeldPointer> held;
+    if (hold) held.emplace();
     run.Refill();
     // The whole frame, and its parts: the step, the draw list, the picture drawn from it.
     std::vector<double> ms, update, list, picture;
@@ -334,6 +360,7 @@ void Frames(benchmark::State& state) {
             run.Refill();
             state.ResumeTiming();
         }
+        if (hold) Input::BeginFrame();  // the press stays, as the runner's frames see it
         const auto t0 = Clock::now();
         run.Step();
         const auto t1 = Clock::now();
@@ -435,6 +462,13 @@ void BusyRunDrawWithoutRoots(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(run.list.indices.size() / 3);
 }
 BENCHMARK(BusyRunDrawWithoutRoots)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
+
+// The busy frame with the player steering: the pointer held, so every living root grows and
+// the view follows the main root's tip down; the tips' pieces are laid down again as they grow.
+void BusyRunGrowingFrame(benchmark::State& state) {
+    Frames<true, true>(state);
+}
+BENCHMARK(BusyRunGrowingFrame)->Unit(benchmark::kMillisecond)->Apply(FixedOrTwoSeconds);
 
 // The level's build by the spawner when the run was set up: 20 baked slices or more, one a
 // frame, with the collectible field seeded and its pool made.

@@ -52,12 +52,14 @@ Vec2 Camera::viewSize() const {
 
 void Camera::BeginDrawing() {
     drawPosition_ = gameObject() ? transform().position() : Vec3{};
+    const IntSize ref = referenceResolution();
+    drawHalf_ = {ref.x * 0.5f, ref.y * 0.5f};
     drawing_ = true;
 }
 
-Vec2 Camera::WorldToTargetPoint(Vec3 world) const {
+Vec2 Camera::WorldToTargetPointNow(Vec3 world) const {
     IntSize ref = referenceResolution();
-    Vec3 cam = drawing_ ? drawPosition_ : (gameObject() ? transform().position() : Vec3{});
+    Vec3 cam = gameObject() ? transform().position() : Vec3{};
     return {(world.x - cam.x) * pixelsPerUnit + ref.x * 0.5f,
             ref.y * 0.5f - (world.y - cam.y) * pixelsPerUnit};
 }

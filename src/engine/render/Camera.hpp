@@ -69,7 +69,11 @@ class Camera : public Component {
     Vec3 ViewportToWorldPoint(Vec2 viewport) const;
     Vec2 WorldToViewportPoint(Vec3 world) const;
     // World to pixels of the render target (origin top left, y down), as renderers draw.
-    Vec2 WorldToTargetPoint(Vec3 world) const;
+    Vec2 WorldToTargetPoint(Vec3 world) const {
+        if (!drawing_) return WorldToTargetPointNow(world);
+        return {(world.x - drawPosition_.x) * pixelsPerUnit + drawHalf_.x,
+                drawHalf_.y - (world.y - drawPosition_.y) * pixelsPerUnit};
+    }
     // While a frame is drawn the camera holds still: its world position is worked out once for
     // every point the renderers convert (it walks the camera's parents otherwise).
     void BeginDrawing();
@@ -81,8 +85,12 @@ class Camera : public Component {
     static std::vector<Camera*> allCameras();
 
   private:
+    // The same, working out where the camera stands and the picture's size.
+    Vec2 WorldToTargetPointNow(Vec3 world) const;
+
     std::uint64_t order_;
     Vec3 drawPosition_;
+    Vec2 drawHalf_;  // half the reference resolution while drawing
     bool drawing_ = false;
 };
 

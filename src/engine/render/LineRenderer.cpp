@@ -522,7 +522,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
     Cache& c = *cache_;
     const Camera& cam = ctx.camera;
     const float ppu = cam.pixelsPerUnit;
-    const Affine2D m = useWorldSpace ? Affine2D{} : transform().WorldMatrix();
+    const Affine2D m = useWorldSpace ? Affine2D{} : WorldMatrixFor(ctx);
     // Local lines are scaled with their object; the width follows the larger axis, and the
     // reach of a change along the line is measured with the smaller.
     float widthScale = 1.f, minScale = 1.f;
@@ -603,11 +603,10 @@ void LineRenderer::Draw(DrawContext& ctx) {
         const float g = gridPx / unitPx;
         return std::min(total, std::round(at / g) * g);
     };
+    // The new look (unless it is the same as last time's, c.spans).
     std::vector<Span>& spans = c.nextSpans;
     spans.clear();
-    if (!lookMoved) {
-        spans = c.spans;  // the same look as last time
-    } else {
+    if (lookMoved) {
         std::size_t i = 0, j = 0;
         float atW = 0.f, atC = 0.f;
         for (;;) {
@@ -626,7 +625,8 @@ void LineRenderer::Draw(DrawContext& ctx) {
         spans.front().from = 0.f;
     }
     float reachPx = 0.f;
-    for (const Span& s : spans) reachPx = std::max(reachPx, s.r);
+    if (lookMoved)
+        for (const Span& s : spans) reachPx = std::max(reachPx, s.r);
     for (const Span& s : c.spans) reachPx = std::max(reachPx, s.r);
     reachPx += lineOutline + 2.f;
     const float reach = unitPx > 0.f ? reachPx / unitPx : kInf;
@@ -658,7 +658,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
             for (auto [from, to] : c.changes) markAlong(from, to);
         }
     }
-    std::swap(c.spans, spans);
+    if (lookMoved) std::swap(c.spans, spans);
     if (first < n || all) {
         const std::size_t from = all || first == 0 ? 0 : (first - 1) / kPiecePoints;
         for (std::size_t p = from; p < pieceCount; ++p) {

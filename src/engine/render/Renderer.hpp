@@ -28,9 +28,10 @@ struct DrawContext {
 };
 
 // Base of everything drawn. The kinds with nothing to do in a frame but be drawn (sprites,
-// lines, meshes, text) are final and pass the frame's hooks by (Component::HasNoFrameHooks). Renderers draw in order of `sortingOrder`, then depth (the larger
-// world z is farther away and drawn first), then creation (the newer on top). A renderer draws
-// only while it is live (enabled, its object active in the hierarchy).
+// lines, meshes, text) are final and pass the frame's hooks by (Component::HasNoFrameHooks).
+// Renderers draw in order of `sortingOrder`, then depth (the larger world z is farther away and
+// drawn first), then creation (the newer on top). A renderer draws only while it is live (enabled,
+// its object active in the hierarchy).
 class Renderer : public Component {
   public:
     Renderer();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -34,6 +35,16 @@ void SpriteRenderer::LocalBounds(Vec2& min, Vec2& max) const {
 
 namespace {
 
+// std::round (halves away from zero) without the library call: a frame rounds thousands of
+// sprite corners.
+inline float RoundHalfAway(float x) {
+    const float a = std::fabs(x);
+    if (!(a < 8388608.f)) return x;  // 2^23 and beyond are whole already (and NaN stays)
+    float t = static_cast<float>(static_cast<std::int32_t>(a));
+    if (a - t >= 0.5f) t += 1.f;  // exact: t and a share their whole part
+    return std::copysign(t, x);
+}
+
 struct QuadBuilder {
     const Affine2D& m;
     const Camera& cam;
@@ -42,7 +53,7 @@ struct QuadBuilder {
 
     Vec2 ToTarget(Vec2 local) const {
         Vec2 t = cam.WorldToTargetPoint(m.Apply(Vec3{local.x, local.y, 0.f}));
-        if (snap) t = {std::round(t.x), std::round(t.y)};
+        if (snap) t = {RoundHalfAway(t.x), RoundHalfAway(t.y)};
         return t;
     }
     // A local rectangle showing the texture region [u0,u1] x [v0,v1] (v0 at the rectangle's top).
@@ -113,8 +124,9 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     Vec2 origin{-pivot.x * s.x, -pivot.y * s.y};
     float fx = flipX ? -1.f : 1.f;
     float fy = flipY ? -1.f : 1.f;
-    std::shared_ptr<const Image> texture =
-        flipX || flipY ? MirroredSheet(sprite->sheet, flipX, flipY) : sprite->sheet;
+    std::shared_ptr<const Image> mirrored;
+    if (flipX || flipY) mirrored = MirroredSheet(sprite->sheet, flipX, flipY);
+    const std::shared_ptr<const Image>& texture = mirrored ? mirrored : sprite->sheet;
     // Mirrors a local rectangle about the pivot and takes its texture edges from the mirrored
     // sheet, so coordinates still run the same way as the screen.
     auto emit = [&](Vec2 lo, Vec2 hi, float u0, float v0, float u1, float v1) {
