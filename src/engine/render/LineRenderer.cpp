@@ -543,35 +543,39 @@ void LineRenderer::Draw(DrawContext& ctx) {
     c.widthScale = widthScale;
     c.outline = lineOutline;
 
-    // The first point that moved (or came or went).
+    const std::vector<Vec3>& pts = positions.vector();  // read without counting as written
+    // The first point that moved (or came or went): those before the first written since the
+    // last draw are as they were.
     std::size_t first = 0;
     if (!all) {
         const std::size_t common = std::min(c.positions.size(), n);
+        first = std::min(positions.writtenFrom(), common);
         constexpr std::size_t kBlock = 64;
         while (first < common) {
             const std::size_t len = std::min(kBlock, common - first);
-            if (std::memcmp(&c.positions[first], &positions[first], len * sizeof(Vec3)) != 0) {
-                while (std::memcmp(&c.positions[first], &positions[first], sizeof(Vec3)) == 0)
-                    ++first;
+            if (std::memcmp(&c.positions[first], &pts[first], len * sizeof(Vec3)) != 0) {
+                while (std::memcmp(&c.positions[first], &pts[first], sizeof(Vec3)) == 0) ++first;
                 break;
             }
             first += len;
         }
         if (first == common && c.positions.size() == n) first = n;
+        // Cut short: the new last point ends the line now, so what lies round it changes.
+        if (n < c.positions.size()) first = std::min(first, n - 1);
     }
     if (first < n || c.positions.size() != n) {
         c.positions.resize(n);
-        std::copy(positions.begin() + static_cast<std::ptrdiff_t>(first), positions.end(),
+        std::copy(pts.begin() + static_cast<std::ptrdiff_t>(first), pts.end(),
                   c.positions.begin() + static_cast<std::ptrdiff_t>(first));
         c.px.resize(n);
         c.along.resize(n);
         for (std::size_t i = first; i < n; ++i) {
-            const Vec3 w = m.Apply(positions[i]);
+            const Vec3 w = m.Apply(pts[i]);
             c.px[i] = Vec2{w.x * ppu, -w.y * ppu};
-            c.along[i] =
-                i == 0 ? 0.f : c.along[i - 1] + Vec2::Distance(positions[i - 1], positions[i]);
+            c.along[i] = i == 0 ? 0.f : c.along[i - 1] + Vec2::Distance(pts[i - 1], pts[i]);
         }
     }
+    positions.Settle();  // the copy above is what was drawn
     const float total = c.along[n - 1];
     if (!(total > 0.f)) return;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -60,6 +61,102 @@ TEST(LineRendererModel, DegenerateLinesDrawNothing) {
         DrawList list;
         RenderScene(scene, list);
         EXPECT_TRUE(list.vertices.empty());
+    }
+}
+
+// What a draw list shows of lines: each piece's place and size and its texels.
+std::vector<std::vector<float>> PiecesShown(const DrawList& list) {
+    std::vector<std::vector<float>> out;
+    for (const DrawCommand& c : list.commands) {
+        const Vertex& tl = list.vertices[static_cast<std::size_t>(list.indices[c.firstIndex])];
+        std::vector<float> piece{tl.position.x, tl.position.y, 0.f, 0.f};
+        if (c.texture) {
+            piece[2] = static_cast<float>(c.texture->width);
+            piece[3] = static_cast<float>(c.texture->height);
+            for (std::uint8_t b : c.texture->pixels) piece.push_back(b);
+        }
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+// A line compares only the points written since its last draw: every way of writing them must be
+// seen, so the next draw shows what a line drawn afresh with the same points shows.
+TEST(LineRendererModel, EveryWayOfWritingPointsIsSeenByTheNextDraw) {
+    Scene scene;
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    auto pointAt = [](int i) {
+        const float t = static_cast<float>(i);
+        return Vec3{-1.2f + 0.016f * t, 0.6f * std::sin(t * 0.04f), 0.f};
+    };
+    std::vector<Vec3> start;
+    for (int i = 0; i < 150; ++i) start.push_back(pointAt(i));
+    const Vec3 off{0.f, 0.3f, 0.f};
+    struct Write {
+        const char* what;
+        std::function<void(LineRenderer&)> run;
+    };
+    const std::vector<Write> writes{
+        {"an element through []", [&](LineRenderer& l) { l.positions[40] += off; }},
+        {"the first through front()", [&](LineRenderer& l) { l.positions.front() += off; }},
+        {"the last through back()", [&](LineRenderer& l) { l.positions.back() += off; }},
+        {"a point pushed", [&](LineRenderer& l) { l.positions.push_back(pointAt(150)); }},
+        {"the last popped", [](LineRenderer& l) { l.positions.pop_back(); }},
+        {"one erased", [](LineRenderer& l) { l.positions.erase(l.positions.begin() + 70); }},
+        {"a run erased",
+         [](LineRenderer& l) {
+             l.positions.erase(l.positions.begin() + 20, l.positions.begin() + 60);
+         }},
+        {"one inserted",
+         [&](LineRenderer& l) { l.positions.insert(l.positions.begin() + 10, pointAt(3) + off); }},
+        {"cut short", [](LineRenderer& l) { l.positions.resize(90); }},
+        {"SetPosition", [&](LineRenderer& l) { l.SetPosition(100, pointAt(100) + off); }},
+        {"SetPositionCount", [](LineRenderer& l) { l.SetPositionCount(120); }},
+        {"SetPositions",
+         [&](LineRenderer& l) {
+             std::vector<Vec3> moved = start;
+             moved[120] += off;
+             l.SetPositions(moved);
+         }},
+        {"a list assigned",
+         [&](LineRenderer& l) {
+             l.positions = {pointAt(0), pointAt(50) + off, pointAt(149)};
+         }},
+        {"assigned from a range",
+         [&](LineRenderer& l) { l.positions.assign(start.begin() + 5, start.end()); }},
+        {"copied from another line",
+         [&](LineRenderer& l) {
+             LinePoints other(start);
+             other[77] += off;
+             l.positions = other;
+         }},
+        {"cleared and refilled",
+         [&](LineRenderer& l) {
+             l.positions.clear();
+             for (int i = 0; i < 140; ++i) l.positions.push_back(pointAt(i) + off);
+         }},
+        {"simplified", [](LineRenderer& l) { l.Simplify(0.02f); }},
+    };
+    for (const Write& w : writes) {
+        auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+        line->widthMultiplier = 0.05f;
+        line->outline = 1.f;
+        line->positions = start;
+        DrawList list;
+        RenderScene(scene, list);
+        w.run(*line);
+        RenderScene(scene, list);
+        const auto kept = PiecesShown(list);
+        auto* fresh = scene.CreateObject("Fresh")->AddComponent<LineRenderer>();
+        fresh->widthMultiplier = line->widthMultiplier;
+        fresh->outline = line->outline;
+        fresh->positions = line->positions.vector();
+        line->SetEnabled(false);
+        RenderScene(scene, list);
+        EXPECT_EQ(kept, PiecesShown(list)) << w.what;
+        EXPECT_FALSE(kept.empty()) << w.what;
+        scene.DestroyImmediate(line->gameObject());
+        scene.DestroyImmediate(fresh->gameObject());
     }
 }
 
