@@ -7,6 +7,15 @@
 
 namespace pk {
 
+// What a renderer works out from an image's pixels and keeps with the image (the software
+// canvas: which texels are opaque). The renderer tells its own by `kind` and checks it against
+// the image's version and address itself: a copy of an image shares it until then.
+struct ImageCache {
+    explicit ImageCache(const void* k) : kind(k) {}
+    virtual ~ImageCache() = default;
+    const void* kind;
+};
+
 // An RGBA8 picture in memory, rows from the top. Sprite sheets, the font and screenshots are
 // Images; the renderer uploads them to textures when first drawn.
 struct Image {
@@ -18,6 +27,8 @@ struct Image {
     // Empty, or 2 per row: the first texel and one past the last texel of the row that hold
     // anything (first >= last: an empty row); what lies outside is fully transparent.
     std::vector<std::uint16_t> rowSpans;
+    // Not part of the picture: see ImageCache.
+    mutable std::shared_ptr<ImageCache> cache;
 
     Image() = default;
     Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}

@@ -73,6 +73,17 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
     return Div255Lanes(rb) | (Div255Lanes(ga) << 8);
 }
 
+// On a desktop processor that has them, the blends below use its wider vector instructions.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define PELKIRA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PELKIRA_WIDE_VECTORS
+#endif
+
+// Four pixels' bytes, and the same widened to sixteen bits a channel.
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+using Lanes = std::uint16_t __attribute__((vector_size(32)));
+
 // `s` (straight alpha) over `d`.
 inline void Put(std::uint32_t& d, std::uint32_t s) {
     const std::uint32_t a = s >> 24;
@@ -151,8 +162,16 @@ inline int RunLength(std::uint64_t bits) {
 // pixel of it is written). Eight keeps a tile inside one word of the pixel bits.
 constexpr int kTile = 8;
 
-// Every few frames, what was learnt of textures no longer drawn is let go.
-constexpr std::uint64_t kForgetAfterFrames = 64;
+#ifndef PELKIRA_PF_TEX
+#define PELKIRA_PF_TEX 0
+#endif
+#ifndef PELKIRA_AHEAD
+#define PELKIRA_AHEAD 0
+#endif
+constexpr std::size_t kAhead = PELKIRA_AHEAD;
+
+// Tells the canvas's notes on an image from any other renderer's.
+constexpr char kTexelBitsKind = 0;
 
 }  // namespace
 
@@ -191,13 +210,19 @@ void SoftwareCanvas::Draw(const DrawList& list) {
 
     const std::size_t nv = list.vertices.size();
     corners_.resize(nv);
+    // A quad's corners share their colour, and so do most quads in a row: packed once.
+    Color last{-1.f, -1.f, -1.f, -1.f};
+    std::uint32_t packed = 0;
     for (std::size_t i = 0; i < nv; ++i) {
         const Vertex& v = list.vertices[i];
-        corners_[i] = {ToFixed(v.position.x), ToFixed(v.position.y), PackColor(v.color), v.uv.x,
-                       v.uv.y};
+        if (v.color.r != last.r || v.color.g != last.g || v.color.b != last.b ||
+            v.color.a != last.a) {
+            last = v.color;
+            packed = PackColor(v.color);
+        }
+        corners_[i] = {ToFixed(v.position.x), ToFixed(v.position.y), packed, v.uv.x, v.uv.y};
     }
 
-    ++frame_;
     covers_.clear();
     std::size_t pass = 0;
     for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
@@ -241,22 +266,22 @@ void SoftwareCanvas::Draw(const DrawList& list) {
         }
     }
     DrawCovers();
-    if (frame_ % kForgetAfterFrames == 0)
-        for (auto it = bits_.begin(); it != bits_.end();)
-            it = it->second.image.expired() || it->second.lastUsed + kForgetAfterFrames < frame_
-                     ? bits_.erase(it)
-                     : std::next(it);
 }
 
-const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(
-    const std::shared_ptr<const Image>& texture) {
-    const Image& img = *texture;
-    TexelBits& b = bits_[&img];
-    // A dead pointer means another image now lives at this address.
-    const bool same =
-        !b.image.expired() && !b.image.owner_before(texture) && !texture.owner_before(b.image);
-    if (!same || b.version != img.version || b.width != img.width || b.height != img.height) {
-        b.image = texture;
+SoftwareCanvas::TexelBits::TexelBits() : ImageCache(&kTexelBitsKind) {}
+
+const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(const Image& img) {
+    TexelBits* kept = img.cache && img.cache->kind == &kTexelBitsKind
+                          ? static_cast<TexelBits*>(img.cache.get())
+                          : nullptr;
+    if (kept && kept->image == &img && kept->version == img.version && kept->width == img.width &&
+        kept->height == img.height)
+        return *kept;
+    // Made anew rather than refilled: a copy of the image may share the old notes.
+    auto made = std::make_shared<TexelBits>();
+    TexelBits& b = *made;
+    {
+        b.image = &img;
         b.version = img.version;
         b.width = img.width;
         b.height = img.height;
@@ -281,7 +306,7 @@ const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(
         b.anyPartial = partial != 0;
         if (!b.anyPartial) b.partial.clear();
     }
-    b.lastUsed = frame_;
+    img.cache = std::move(made);
     return b;
 }
 
@@ -298,8 +323,12 @@ void SoftwareCanvas::DrawCovers() {
         fullTiles_.begin() + static_cast<std::ptrdiff_t>(y0 / kTile) * tileWords_,
         fullTiles_.begin() + static_cast<std::ptrdiff_t>((y1 + kTile - 1) / kTile) * tileWords_,
         0ull);
-    // The topmost first: a pixel once written is what the picture shows there.
-    for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) DrawCover(*it);
+    // The topmost first: a pixel once written is what the picture shows there. The pieces lie
+    // all over memory, so the bits of the ones a few places on are asked for ahead.
+    for (std::size_t i = covers_.size(); i-- > 0;) {
+        if (i >= kAhead) Prefetch(covers_[i - kAhead]);
+        DrawCover(covers_[i]);
+    }
     covers_.clear();
 }
 
@@ -331,9 +360,12 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
     const std::uint8_t* srcRow = c.tex->pixels.data() + static_cast<std::size_t>(c.ty0) * texRow;
     bool changed = false;
     for (int y = c.y0; y < c.y1; ++y, opaque += c.bits->stride, srcRow += texRow) {
+        // A row whose every pixel is written already is passed over without reading the
+        // texture's bits (which lie far apart in memory, piece after piece).
+        std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_ + kFirst;
+        if ((cov[0] & range0) == range0 && (!two || (cov[1] & range1) == range1)) continue;
         const std::uint64_t t = words == 1 ? *opaque >> c.tx0 : BitsFrom(opaque, words, c.tx0);
         if (t == 0) continue;
-        std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_ + kFirst;
         const std::uint64_t want0 = Shifted(t, p0) & range0;
         const std::uint64_t want1 = two ? Shifted(t, p0 + 64) & range1 : 0;
         const std::uint64_t shown0 = want0 & ~cov[0];
@@ -365,6 +397,20 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
         }
     }
     return changed;
+}
+
+void SoftwareCanvas::Prefetch(const Cover& c) const {
+    if (!c.bits) return;
+    const std::uint64_t* from =
+        c.bits->opaque.data() + static_cast<std::size_t>(c.ty0) * c.bits->stride;
+    const std::uint64_t* to = from + static_cast<std::size_t>(c.y1 - c.y0) * c.bits->stride;
+    for (const std::uint64_t* p = from; p < to; p += 8) __builtin_prefetch(p);
+    if (PELKIRA_PF_TEX) {
+        const std::size_t texRow = static_cast<std::size_t>(c.tex->width) * 4;
+        const std::uint8_t* t = c.tex->pixels.data() + static_cast<std::size_t>(c.ty0) * texRow +
+                                static_cast<std::size_t>(c.tx0) * 4;
+        for (int y = c.y0; y < c.y1; ++y, t += texRow) __builtin_prefetch(t);
+    }
 }
 
 bool SoftwareCanvas::Hidden(const Cover& c) const {
@@ -473,6 +519,7 @@ void SoftwareCanvas::DrawCover(const Cover& c) {
     if (changed) MarkFullTiles(c);
 }
 
+PELKIRA_WIDE_VECTORS
 void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t color) {
     const std::uint32_t a = color >> 24;
     if (a == 0) return;
@@ -483,13 +530,28 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
         }
         return;
     }
-    // One colour over many pixels (a veil over the picture): its share worked out once.
+    // One colour over many pixels (a veil over the picture): its share worked out once, and
+    // four pixels blended at a time, each channel as Blend does it.
     const std::uint32_t ia = 255 - a;
     const std::uint32_t rb = (color & 0x00FF00FFu) * a;
     const std::uint32_t ga = (((color >> 8) & 0xFFu) | 0x00FF0000u) * a;
+    Lanes share, keep;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t channel = i % 4 == 3 ? 255u : (color >> (8 * (i % 4))) & 0xFFu;
+        share[i] = static_cast<std::uint16_t>(channel * a);
+        keep[i] = static_cast<std::uint16_t>(ia);
+    }
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = x0; x < x1; ++x) {
+        int x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            Bytes d;
+            std::memcpy(&d, row + x, 16);
+            const Lanes v = share + __builtin_convertvector(d, Lanes) * keep;
+            const Bytes out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes);
+            std::memcpy(row + x, &out, 16);
+        }
+        for (; x < x1; ++x) {
             const std::uint32_t d = row[x];
             row[x] = Div255Lanes(rb + (d & 0x00FF00FFu) * ia) |
                      (Div255Lanes(ga + ((d >> 8) & 0x00FF00FFu) * ia) << 8);
@@ -581,7 +643,7 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
     }
     // Texels one to one and the colour opaque: a cover wherever no texel is partly see-through.
     if (run && rowsInStep && (mod >> 24) == 255) {
-        const TexelBits& bits = BitsOf(texture);
+        const TexelBits& bits = BitsOf(*tex);
         bool binary = true;
         if (bits.anyPartial)
             for (int ty = ty0; ty < ty0 + (y1 - y0) && binary; ++ty) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Image.hpp"
@@ -50,16 +49,16 @@ class SoftwareCanvas {
         float u, v;
     };
     // Which texels of a texture are opaque and which are partly see-through, a bit per texel,
-    // worked out again whenever the image's version changes.
-    struct TexelBits {
-        std::weak_ptr<const Image> image;
+    // kept with the image and worked out again whenever its version changes.
+    struct TexelBits : ImageCache {
+        TexelBits();
+        const Image* image = nullptr;  // the image it was worked out for
         std::uint64_t version = 0;
         int width = 0, height = 0;
         int words = 0;   // per row
         int stride = 0;  // words from one row to the next
         bool anyPartial = false;
         std::vector<std::uint64_t> opaque, partial;  // partial: empty when there are none
-        std::uint64_t lastUsed = 0;
     };
     // A rectangle on whole pixels, its texels (if any) one to one, that is opaque or empty
     // wherever it lies: drawn later, last to first.
@@ -77,11 +76,12 @@ class SoftwareCanvas {
                      const std::shared_ptr<const Image>& texture, Cover& cover);
     void FillRect(int x0, int y0, int x1, int y1, std::uint32_t color);
     void Triangle(const Corner& a, const Corner& b, const Corner& c, const Image* tex);
-    const TexelBits& BitsOf(const std::shared_ptr<const Image>& texture);
+    static const TexelBits& BitsOf(const Image& img);
     void DrawCovers();
     void DrawCover(const Cover& c);
     bool DrawNarrowCover(const Cover& c, int kFirst, int kLast, const std::uint64_t* range);
     bool Hidden(const Cover& c) const;
+    void Prefetch(const Cover& c) const;
     void MarkFullTiles(const Cover& c);
 
     int width_ = 0, height_ = 0;
@@ -95,8 +95,6 @@ class SoftwareCanvas {
     // A bit per tile of the picture every pixel of which is written by a later cover.
     std::vector<std::uint64_t> fullTiles_;
     int tilesWide_ = 0, tilesHigh_ = 0, tileWords_ = 0;
-    std::unordered_map<const Image*, TexelBits> bits_;
-    std::uint64_t frame_ = 0;
 };
 
 }  // namespace pk::platform
