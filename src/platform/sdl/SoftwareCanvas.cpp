@@ -170,6 +170,9 @@ constexpr int kTile = 8;
 #endif
 constexpr std::size_t kAhead = PELKIRA_AHEAD;
 
+// Opaque rectangles of at least this many pixels hide what lies wholly under them.
+constexpr std::int64_t kSolidArea = 64 * 64;
+
 // Tells the canvas's notes on an image from any other renderer's.
 constexpr char kTexelBitsKind = 0;
 
@@ -202,6 +205,77 @@ void SoftwareCanvas::CopyFrom(const Image& in) {
     std::memcpy(pixels_.data(), in.pixels.data(), pixels_.size() * 4);
 }
 
+void SoftwareCanvas::FindSolids(const DrawList& list) {
+    solids_.clear();
+    const std::size_t nv = corners_.size();
+    for (std::size_t ci = 0; ci < list.commands.size(); ++ci) {
+        const DrawCommand& cmd = list.commands[ci];
+        const Image* tex = cmd.texture.get();
+        if (tex && !Usable(tex)) continue;
+        const std::size_t first = cmd.firstIndex;
+        const std::size_t count = std::min<std::size_t>(
+            cmd.indexCount, list.indices.size() > first ? list.indices.size() - first : 0);
+        const int* idx = list.indices.data() + first;
+        for (std::size_t k = 0; k + 6 <= count; k += 6) {
+            const int i0 = idx[k], i1 = idx[k + 1], i2 = idx[k + 2], i3 = idx[k + 5];
+            if (idx[k + 3] != i0 || idx[k + 4] != i2) continue;
+            if (std::min({i0, i1, i2, i3}) < 0 ||
+                static_cast<std::size_t>(std::max({i0, i1, i2, i3})) >= nv)
+                continue;
+            const Corner& a = corners_[i0];
+            const Corner& c = corners_[i2];
+            if ((a.color >> 24) != 255) continue;
+            // Only what hides a good deal is worth the looking.
+            const std::int64_t w = std::abs(static_cast<std::int64_t>(c.x) - a.x) >> kSub;
+            const std::int64_t h = std::abs(static_cast<std::int64_t>(c.y) - a.y) >> kSub;
+            if (w * h < kSolidArea) continue;
+            Cover cover{};
+            if (TryRect(a, corners_[i1], c, corners_[i3], cmd.texture, cover, true) !=
+                RectKind::Cover)
+                continue;
+            bool solid = true;
+            if (cover.tex) {
+                // Every texel opaque, none merely not see-through in part.
+                const int n = cover.x1 - cover.x0;
+                for (int ty = cover.ty0; ty < cover.ty0 + (cover.y1 - cover.y0) && solid; ++ty) {
+                    const std::uint64_t* o = cover.bits->opaque.data() +
+                                             static_cast<std::size_t>(ty) * cover.bits->stride;
+                    for (int at = 0; at < n && solid; at += 64) {
+                        const std::uint64_t want = BitRange(0, std::min(64, n - at));
+                        solid = (BitsFrom(o, cover.bits->words, cover.tx0 + at) & want) == want;
+                    }
+                }
+            }
+            if (solid)
+                solids_.push_back({(static_cast<std::uint64_t>(ci) << 32) | k, cover.x0, cover.y0,
+                                   cover.x1, cover.y1});
+        }
+    }
+}
+
+bool SoftwareCanvas::Buried(std::uint64_t at, const Corner* const* corners, int n) {
+    while (nextSolid_ < solids_.size() && solids_[nextSolid_].at <= at) ++nextSolid_;
+    if (nextSolid_ == solids_.size()) return false;
+    std::int32_t minX = corners[0]->x, maxX = minX, minY = corners[0]->y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, corners[i]->x);
+        maxX = std::max(maxX, corners[i]->x);
+        minY = std::min(minY, corners[i]->y);
+        maxY = std::max(maxY, corners[i]->y);
+    }
+    // The pixels whose centres it may reach (a bound: shapes that reach none are let be).
+    const int x0 = std::max(0, FirstCentreFrom(minX)),
+              x1 = std::min(width_, FirstCentreFrom(maxX + 1));
+    const int y0 = std::max(0, FirstCentreFrom(minY)),
+              y1 = std::min(height_, FirstCentreFrom(maxY + 1));
+    if (x0 >= x1 || y0 >= y1) return false;
+    for (std::size_t i = nextSolid_; i < solids_.size(); ++i) {
+        const Solid& s = solids_[i];
+        if (s.x0 <= x0 && s.y0 <= y0 && x1 <= s.x1 && y1 <= s.y1) return true;
+    }
+    return false;
+}
+
 void SoftwareCanvas::Draw(const DrawList& list) {
     Resize(list.targetWidth, list.targetHeight);
     // Black under everything, unless the first camera clears the whole picture anyway.
@@ -224,6 +298,10 @@ void SoftwareCanvas::Draw(const DrawList& list) {
     }
 
     covers_.clear();
+    // Large opaque rectangles (the soil) first, so that whatever lies wholly under a later one
+    // (the backdrop behind the soil, and what is drawn over the backdrop) is not drawn at all.
+    FindSolids(list);
+    nextSolid_ = 0;
     std::size_t pass = 0;
     for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
         while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
@@ -249,8 +327,15 @@ void SoftwareCanvas::Draw(const DrawList& list) {
                 k += 3;
                 continue;
             }
+            const std::uint64_t at = (static_cast<std::uint64_t>(ci) << 32) | k;
             // A quad as AddQuad makes it: (a, b, c) then (a, c, d).
             if (k + 6 <= count && idx[k + 3] == i0 && idx[k + 4] == i2 && valid(idx[k + 5])) {
+                const Corner* quad[4] = {&corners_[i0], &corners_[i1], &corners_[i2],
+                                         &corners_[idx[k + 5]]};
+                if (Buried(at, quad, 4)) {
+                    k += 6;
+                    continue;
+                }
                 Cover cover{};
                 const RectKind kind = TryRect(corners_[i0], corners_[i1], corners_[i2],
                                               corners_[idx[k + 5]], cmd.texture, cover);
@@ -260,8 +345,11 @@ void SoftwareCanvas::Draw(const DrawList& list) {
                     continue;
                 }
             }
-            DrawCovers();
-            Triangle(corners_[i0], corners_[i1], corners_[i2], tex);
+            const Corner* tri[3] = {&corners_[i0], &corners_[i1], &corners_[i2]};
+            if (!Buried(at, tri, 3)) {
+                DrawCovers();
+                Triangle(corners_[i0], corners_[i1], corners_[i2], tex);
+            }
             k += 3;
         }
     }
@@ -325,9 +413,10 @@ void SoftwareCanvas::DrawCovers() {
         0ull);
     // The topmost first: a pixel once written is what the picture shows there. The pieces lie
     // all over memory, so the bits of the ones a few places on are asked for ahead.
+    // The lowest needs no record of the tiles it fills: nothing is drawn after it.
     for (std::size_t i = covers_.size(); i-- > 0;) {
         if (i >= kAhead) Prefetch(covers_[i - kAhead]);
-        DrawCover(covers_[i]);
+        DrawCover(covers_[i], i > 0);
     }
     covers_.clear();
 }
@@ -448,7 +537,7 @@ void SoftwareCanvas::MarkFullTiles(const Cover& c) {
     }
 }
 
-void SoftwareCanvas::DrawCover(const Cover& c) {
+void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
     // Under what is drawn already, wherever it lies: nothing to do.
     if (Hidden(c)) return;
     bool changed = false;
@@ -465,7 +554,7 @@ void SoftwareCanvas::DrawCover(const Cover& c) {
     const int d = c.tx0 - c.x0;
     if (c.tex && c.x1 - c.x0 <= 64) {
         changed = DrawNarrowCover(c, kFirst, kLast, range);
-        if (changed) MarkFullTiles(c);
+        if (changed && mark) MarkFullTiles(c);
         return;
     }
     const int dw = d >> 6, ds = d & 63;
@@ -516,7 +605,7 @@ void SoftwareCanvas::DrawCover(const Cover& c) {
             }
         }
     }
-    if (changed) MarkFullTiles(c);
+    if (changed && mark) MarkFullTiles(c);
 }
 
 PELKIRA_WIDE_VECTORS
@@ -562,7 +651,7 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
 SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& b, const Corner& c,
                                                  const Corner& d,
                                                  const std::shared_ptr<const Image>& texture,
-                                                 Cover& cover) {
+                                                 Cover& cover, bool probe) {
     const Image* tex = texture.get();
     if (a.color != b.color || a.color != c.color || a.color != d.color) return RectKind::NotRect;
     // a and c are opposite corners; b and d the other two, in either turn.
@@ -586,6 +675,7 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
             cover = {x0, y0, x1, y1, nullptr, nullptr, 0, 0, a.color};
             return RectKind::Cover;
         }
+        if (probe) return RectKind::Drawn;
         DrawCovers();
         FillRect(x0, y0, x1, y1, a.color);
         return RectKind::Drawn;
@@ -635,6 +725,7 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
                     cover = {x0, y0, x1, y1, nullptr, nullptr, 0, 0, flat};
                     return RectKind::Cover;
                 }
+                if (probe) return RectKind::Drawn;
                 DrawCovers();
                 FillRect(x0, y0, x1, y1, flat);
                 return RectKind::Drawn;
@@ -658,6 +749,7 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
             return RectKind::Cover;
         }
     }
+    if (probe) return RectKind::Drawn;
     DrawCovers();
     const auto* base = tex->pixels.data();
     const bool spans = tex->rowSpans.size() == 2 * static_cast<std::size_t>(tex->height);

@@ -72,13 +72,22 @@ class SoftwareCanvas {
     enum class RectKind { NotRect, Nothing, Drawn, Cover };
     void Resize(int w, int h);
     void Fill(std::uint32_t rgba);
+    // `probe`: only says what the rectangle is, drawing nothing.
     RectKind TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
-                     const std::shared_ptr<const Image>& texture, Cover& cover);
+                     const std::shared_ptr<const Image>& texture, Cover& cover, bool probe = false);
+    // A large rectangle of opaque texels only, and where it comes in the drawing order.
+    struct Solid {
+        std::uint64_t at;  // command << 32 | first index
+        int x0, y0, x1, y1;
+    };
+    void FindSolids(const DrawList& list);
+    // Whether the shape at `at` lies wholly under a solid drawn after it.
+    bool Buried(std::uint64_t at, const Corner* const* corners, int n);
     void FillRect(int x0, int y0, int x1, int y1, std::uint32_t color);
     void Triangle(const Corner& a, const Corner& b, const Corner& c, const Image* tex);
     static const TexelBits& BitsOf(const Image& img);
     void DrawCovers();
-    void DrawCover(const Cover& c);
+    void DrawCover(const Cover& c, bool mark);
     bool DrawNarrowCover(const Cover& c, int kFirst, int kLast, const std::uint64_t* range);
     bool Hidden(const Cover& c) const;
     void Prefetch(const Cover& c) const;
@@ -89,6 +98,8 @@ class SoftwareCanvas {
     std::vector<Corner> corners_;           // the list's vertices, converted once per frame
     std::vector<std::int32_t> texelX_;      // per column of a textured rectangle
     std::vector<Cover> covers_;             // waiting to be drawn, in drawing order
+    std::vector<Solid> solids_;             // this frame's, in drawing order
+    std::size_t nextSolid_ = 0;             // the first drawn after the shape at hand
     std::vector<std::uint64_t> covered_;    // a bit per pixel already written by a later cover
     int coveredWords_ = 0;                  // per row
     std::vector<std::uint64_t> wordRange_;  // per word of a cover's rows: its bits inside
