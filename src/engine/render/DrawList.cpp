@@ -59,4 +59,29 @@ void DrawList::AddQuadFrom(const std::shared_ptr<const Image>& texture, const Ve
     commands.back().indexCount += 6;
 }
 
+void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, const Vertex* corners,
+                        std::size_t count) {
+    if (count == 0) return;
+    const std::size_t v0 = vertices.size(), i0 = indices.size();
+    vertices.insert(vertices.end(), corners, corners + 4 * count);
+    indices.resize(i0 + 6 * count);
+    int* out = indices.data() + i0;
+    for (std::size_t k = 0; k < count; ++k, out += 6) {
+        const int base = static_cast<int>(v0 + 4 * k);
+        out[0] = base + 1;
+        out[1] = base + 2;
+        out[2] = base + 3;
+        out[3] = base + 1;
+        out[4] = base + 3;
+        out[5] = base;
+        if (!Extends(*textures[k])) {
+            DrawCommand c;
+            c.texture = *textures[k];
+            c.firstIndex = static_cast<std::uint32_t>(i0 + 6 * k);
+            commands.push_back(std::move(c));
+        }
+        commands.back().indexCount += 6;
+    }
+}
+
 }  // namespace pk

@@ -67,6 +67,9 @@ struct DrawList {
     void AddQuad(const std::shared_ptr<const Image>& texture, const Vertex (&corners)[4]);
     // The same from the first of four corners in a row.
     void AddQuadFrom(const std::shared_ptr<const Image>& texture, const Vertex* corners);
+    // `count` quads at once, each with its texture and four corners (corners[4 k] on).
+    void AddQuads(const std::shared_ptr<const Image>* const* textures, const Vertex* corners,
+                  std::size_t count);
 
   private:
     // Whether triangles with this texture go on in the last command.

@@ -172,8 +172,9 @@ struct Span {
 
 struct Piece {
     std::shared_ptr<Image> image = std::make_shared<Image>();
-    int x0 = 0, y0 = 0;  // world pixel of the image's top left texel
-    int w = 0, h = 0;    // the image's size, kept here so drawing need not look at the image
+    std::shared_ptr<const Image> shown = image;  // the same, as the draw list takes it
+    int x0 = 0, y0 = 0;                          // world pixel of the image's top left texel
+    int w = 0, h = 0;  // the image's size, kept here so drawing need not look at the image
     float u[2] = {0.f, 0.f}, v[2] = {0.f, 0.f};  // its texture coordinates, left/right, top/bottom
     bool dirty = true;
     bool clipped = false;  // laid down only inside `clip`
@@ -247,6 +248,33 @@ void WidthSteps(const AnimationCurve& curve, float scale,
             out.push_back({hi, prev});
         }
         prevT = t;
+    }
+}
+
+// The same, kept for the curves and widths lines were drawn with lately: the sprouts of a kind
+// share their curve and width, and a width that pulses comes back to the values it had.
+void CachedWidthSteps(const AnimationCurve& curve, float scale,
+                      std::vector<std::pair<float, float>>& out) {
+    struct Entry {
+        std::vector<Keyframe> keys;
+        float scale = 0.f;
+        std::vector<std::pair<float, float>> steps;
+    };
+    constexpr std::size_t kKept = 32;
+    thread_local std::vector<Entry> kept;
+    thread_local std::size_t next = 0;
+    for (const Entry& e : kept)
+        if (e.scale == scale && SameKeys(e.keys, curve.keys)) {
+            out = e.steps;
+            return;
+        }
+    WidthSteps(curve, scale, out);
+    Entry e{curve.keys, scale, out};
+    if (kept.size() < kKept) {
+        kept.push_back(std::move(e));
+    } else {
+        kept[next] = std::move(e);
+        next = (next + 1) % kKept;
     }
 }
 
@@ -585,7 +613,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
     c.total = total;
     if (c.stepScale != stepScale || !SameKeys(c.curveKeys, widthCurve.keys)) {
         lookMoved = true;
-        WidthSteps(widthCurve, stepScale, c.widthSteps);
+        CachedWidthSteps(widthCurve, stepScale, c.widthSteps);
         c.stepScale = stepScale;
         c.curveKeys = widthCurve.keys;
     }
@@ -841,6 +869,10 @@ void LineRenderer::Draw(DrawContext& ctx) {
         }
     };
 
+    thread_local std::vector<Vertex> quadCorners;
+    thread_local std::vector<const std::shared_ptr<const Image>*> quadTextures;
+    quadCorners.clear();
+    quadTextures.clear();
     for (std::size_t p = 0; p < pieceCount; ++p) {
         Piece& piece = c.pieces[p];
         const float* bd = piece.bounds;
@@ -867,12 +899,19 @@ void LineRenderer::Draw(DrawContext& ctx) {
         const float y1 = y0 + static_cast<float>(piece.h);
         const float u0 = piece.u[0], u1 = piece.u[1], v0 = piece.v[0], v1 = piece.v[1];
         const Color white = Color::White();
-        Vertex q[4] = {{{x0, y1}, white, {u0, v1}},
-                       {{x0, y0}, white, {u0, v0}},
-                       {{x1, y0}, white, {u1, v0}},
-                       {{x1, y1}, white, {u1, v1}}};
-        Submit(ctx, piece.image, q, 4, kQuadTris, 6);
+        const Vertex q[4] = {{{x0, y1}, white, {u0, v1}},
+                             {{x0, y0}, white, {u0, v0}},
+                             {{x1, y0}, white, {u1, v0}},
+                             {{x1, y1}, white, {u1, v1}}};
+        if (material.shader) {
+            Submit(ctx, piece.shown, q, 4, kQuadTris, 6);
+            continue;
+        }
+        quadCorners.insert(quadCorners.end(), q, q + 4);
+        quadTextures.push_back(&piece.shown);
     }
+    // The pieces go into the draw list together.
+    ctx.out.AddQuads(quadTextures.data(), quadCorners.data(), quadTextures.size());
 }
 
 }  // namespace pk
