@@ -23,6 +23,24 @@ RendererRegistry& Registry() {
 }
 std::uint64_t gNextRendererOrder = 0;
 
+// The world matrix as Transform::WorldMatrix works it out, a parent that only moves (not turned,
+// scale 1) taken as the shift it is: multiplying by it gives these very numbers (but for the
+// sign of a zero), and most of a frame's renderers sit under such parents.
+Affine2D DrawnMatrix(const Transform& t) {
+    Affine2D m = t.LocalMatrix();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        const Vec3 s = p->localScale;
+        if (p->localRotation == 0.f && s.x == 1.f && s.y == 1.f && s.z == 1.f) {
+            m.tx = m.tx + p->localPosition.x;
+            m.ty = m.ty + p->localPosition.y;
+            m.tz = m.tz + p->localPosition.z;
+        } else {
+            m = p->LocalMatrix() * m;
+        }
+    }
+    return m;
+}
+
 bool Before(const Renderer::Drawn& a, const Renderer::Drawn& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;
@@ -76,7 +94,7 @@ void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out) {
         places.push_back(i);
         // The world matrix is worked out once per renderer and frame (it walks the parents);
         // its z is the renderer's depth.
-        const Affine2D m = r->transform().WorldMatrix();
+        const Affine2D m = DrawnMatrix(r->transform());
         out.push_back({r, m.tz, r->sortingOrder, r->creationOrder_, m});
     }
     // The order is total (creation breaks every tie), so any sort gives the same list. Last

@@ -121,12 +121,19 @@ TextRenderer::LayoutKey TextRenderer::Key() const {
             maxWidth, lineSpacing, UsedFont(), Assets::Generation()};
 }
 
+bool TextRenderer::LaidOutAsNow() const {
+    const LayoutKey& k = laidOut_;
+    return hasLayout_ && k.fontSize == fontSize && k.alignment == alignment &&
+           k.maxWidth == maxWidth && k.lineSpacing == lineSpacing && k.color == color &&
+           k.artGeneration == Assets::Generation() && k.font == UsedFont() && k.text == text;
+}
+
 void TextRenderer::ForceMeshUpdate() {
     Layout();
 }
 
 TextInfo& TextRenderer::textInfo() {
-    if (!hasLayout_ || !(laidOut_ == Key())) Layout();
+    if (!LaidOutAsNow()) Layout();
     return info_;
 }
 
@@ -276,7 +283,7 @@ void TextRenderer::Layout() {
 }
 
 void TextRenderer::Draw(DrawContext& ctx) {
-    if (!hasLayout_ || !(laidOut_ == Key())) Layout();
+    if (!LaidOutAsNow()) Layout();
     const BitmapFont* f = UsedFont();
     if (!f) return;
     Affine2D m = WorldMatrixFor(ctx);

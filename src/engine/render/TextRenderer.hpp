@@ -112,6 +112,9 @@ class TextRenderer final : public Renderer {
         bool operator==(const LayoutKey&) const = default;
     };
     LayoutKey Key() const;
+    // Whether the layout is for what would be laid out now (Key() == laidOut_, without making a
+    // key: every frame asks it of every label).
+    bool LaidOutAsNow() const;
     const BitmapFont* UsedFont() const;
     void Layout();
 

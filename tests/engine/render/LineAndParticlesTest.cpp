@@ -231,6 +231,52 @@ TEST(Renderers, OnlyLiveRenderersAreCollectedInDrawingOrder) {
     EXPECT_EQ(Renderer::Collect(scene), (std::vector<Renderer*>{ra}));
 }
 
+// The frame works out each renderer's world matrix itself, taking parents that only move as
+// the shift they are: it must give the transform's own numbers under any mix of parents.
+TEST(Renderers, TheFramesWorldMatricesAreTheTransformsOwn) {
+    Scene scene;
+    struct Level {
+        Vec3 at;
+        float turn;
+        Vec3 scale;
+    };
+    const std::vector<std::vector<Level>> chains{
+        {{{0.37f, -1.9f, 0.f}, 0.f, {1, 1, 1}}, {{0.013f, 2.71f, 3.f}, 0.f, {1, 1, 1}}},
+        {{{1.1f, 0.2f, 0.f}, 30.f, {1, 1, 1}}, {{-0.7f, 0.33f, 1.f}, 0.f, {1, 1, 1}}},
+        {{{0.5f, 0.5f, 0.f}, 0.f, {2.f, -1.f, 1.f}},
+         {{0.1f, 0.9f, 0.f}, 0.f, {1, 1, 1}},
+         {{0.3f, -0.4f, 2.f}, -45.f, {0.5f, 0.5f, 1.f}}},
+        {{{1e3f, -1e-3f, 0.f}, 0.f, {1, 1, 1}},
+         {{0.1f, 0.2f, 0.3f}, 0.f, {1, 1, 1}},
+         {{0.3f, 0.1f, 0.f}, 0.f, {1, 1, 1}}},
+    };
+    std::vector<Renderer*> drawn;
+    for (const auto& chain : chains) {
+        GameObject* parent = nullptr;
+        for (const Level& l : chain) {
+            GameObject* o = scene.CreateObject("level", parent);
+            o->transform().localPosition = l.at;
+            o->transform().localRotation = l.turn;
+            o->transform().localScale = l.scale;
+            parent = o;
+        }
+        GameObject* leaf = scene.CreateObject("leaf", parent);
+        leaf->transform().localPosition = {0.21f, -0.17f, 0.5f};
+        leaf->transform().localRotation = 10.f;
+        drawn.push_back(leaf->AddComponent<SpriteRenderer>());
+    }
+    std::vector<Renderer::Drawn> frame;
+    Renderer::CollectDrawn(scene, frame);
+    ASSERT_EQ(frame.size(), drawn.size());
+    for (const Renderer::Drawn& d : frame) {
+        const Affine2D own = d.r->transform().WorldMatrix();
+        const Affine2D& w = d.world;
+        EXPECT_TRUE(w.a == own.a && w.b == own.b && w.c == own.c && w.d == own.d &&
+                    w.tx == own.tx && w.ty == own.ty && w.sz == own.sz && w.tz == own.tz);
+        EXPECT_EQ(d.z, own.tz);
+    }
+}
+
 // Each frame starts from the order the last one drew in: after renderers change order, come,
 // go, or come back to life elsewhere in the order, the list must still be the full order.
 TEST(Renderers, TheDrawingOrderHoldsAsRenderersMoveComeAndGo) {
