@@ -84,6 +84,26 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 using Bytes = std::uint8_t __attribute__((vector_size(16)));
 using Lanes = std::uint16_t __attribute__((vector_size(32)));
 
+// `n` texels times one colour, as Modulate does it, four at a time.
+inline void ModulateRow(std::uint32_t* to, const std::uint8_t* from, int n, std::uint32_t color) {
+    Lanes by;
+    for (int i = 0; i < 16; ++i)
+        by[i] = static_cast<std::uint16_t>((color >> (8 * (i % 4))) & 0xFFu);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bytes t;
+        std::memcpy(&t, from + static_cast<std::size_t>(i) * 4, 16);
+        const Lanes v = __builtin_convertvector(t, Lanes) * by;
+        const Bytes out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes);
+        std::memcpy(to + i, &out, 16);
+    }
+    for (; i < n; ++i) {
+        std::uint32_t texel;
+        std::memcpy(&texel, from + static_cast<std::size_t>(i) * 4, 4);
+        to[i] = Modulate(texel, color);
+    }
+}
+
 // `s` (straight alpha) over `d`.
 inline void Put(std::uint32_t& d, std::uint32_t s) {
     const std::uint32_t a = s >> 24;
@@ -121,9 +141,19 @@ inline std::uint32_t Texel(const Image& img, int x, int y) {
     return t;
 }
 
+// Rounded down, as std::floor (which is a library call on the processors the game is built
+// for); a coordinate that is not a number counts as 0. Texel coordinates are far inside the
+// range where this is exact.
+inline double Floor(double v) {
+    if (!(v == v)) return 0.0;
+    const double clamped = std::clamp(v, -4.0e15, 4.0e15);
+    const double t = static_cast<double>(static_cast<std::int64_t>(clamped));
+    return t > clamped ? t - 1.0 : t;
+}
+
 // The texel holding `texels` (a coordinate in texels from the edge), kept inside the texture.
 inline int TexelAt(double texels, int size) {
-    const double t = std::floor(texels);
+    const double t = Floor(texels);
     return t < 0 ? 0 : (t >= size ? size - 1 : static_cast<int>(t));
 }
 
@@ -151,6 +181,18 @@ inline std::uint64_t BitsFrom(const std::uint64_t* row, int words, int p) {
     if (s == 0) return lo;
     const std::uint64_t hi = w + 1 >= 0 && w + 1 < words ? row[w + 1] : 0;
     return (lo >> s) | (hi << (64 - s));
+}
+
+// Of eight alpha bytes (texel i in byte i): bit i set where texel i is opaque, bit 8 + i where
+// it is partly see-through (neither 0 nor 255).
+inline std::uint64_t EightFlags(std::uint64_t alphas) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kGather = 0x0002040810204081ull;  // byte high bits to the top byte
+    const std::uint64_t inverse = ~alphas;
+    const std::uint64_t notFull = ((inverse & kLow) + kLow) | inverse;  // high bit: byte != 255
+    const std::uint64_t notEmpty = ((alphas & kLow) + kLow) | alphas;   // high bit: byte != 0
+    const std::uint64_t full = ~notFull & kHigh, part = notFull & notEmpty & kHigh;
+    return ((full * kGather) >> 56) | (((part * kGather) >> 56) << 8);
 }
 
 // How long the run of set bits starting at bit 0 of `bits` is.
@@ -365,36 +407,50 @@ const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(const Image& img) {
     if (kept && kept->image == &img && kept->version == img.version && kept->width == img.width &&
         kept->height == img.height)
         return *kept;
-    // Made anew rather than refilled: a copy of the image may share the old notes.
-    auto made = std::make_shared<TexelBits>();
-    TexelBits& b = *made;
-    {
-        b.image = &img;
-        b.version = img.version;
-        b.width = img.width;
-        b.height = img.height;
-        b.words = (img.width + 63) / 64;
-        b.stride = b.words;
-        const std::size_t n = static_cast<std::size_t>(b.stride) * img.height;
-        b.opaque.assign(n, 0);
-        b.partial.assign(n, 0);
-        const std::uint8_t* p = img.pixels.data() + 3;
-        std::uint64_t partial = 0;
-        for (int y = 0; y < img.height; ++y) {
-            std::uint64_t* o = b.opaque.data() + static_cast<std::size_t>(y) * b.stride;
-            std::uint64_t* h = b.partial.data() + static_cast<std::size_t>(y) * b.stride;
-            for (int x = 0; x < img.width; ++x, p += 4) {
-                const std::uint64_t bit = 1ull << (x & 63);
-                const std::uint8_t alpha = *p;
-                o[x >> 6] |= alpha == 255 ? bit : 0;
-                h[x >> 6] |= alpha != 255 && alpha != 0 ? bit : 0;
-            }
-            for (int k = 0; k < b.words; ++k) partial |= h[k];
-        }
-        b.anyPartial = partial != 0;
-        if (!b.anyPartial) b.partial.clear();
+    // Refilled when the image alone holds its notes (a piece of a root laid down again), made
+    // anew when a copy of the image may share them.
+    if (!kept || img.cache.use_count() != 1) {
+        img.cache = std::make_shared<TexelBits>();
+        kept = static_cast<TexelBits*>(img.cache.get());
     }
-    img.cache = std::move(made);
+    TexelBits& b = *kept;
+    b.image = &img;
+    b.version = img.version;
+    b.width = img.width;
+    b.height = img.height;
+    b.words = (img.width + 63) / 64;
+    b.stride = b.words;
+    const std::size_t n = static_cast<std::size_t>(b.stride) * img.height;
+    b.opaque.assign(n, 0);
+    b.partial.assign(n, 0);
+    const bool spans = img.rowSpans.size() == 2 * static_cast<std::size_t>(img.height);
+    std::uint64_t partial = 0;
+    for (int y = 0; y < img.height; ++y) {
+        std::uint64_t* o = b.opaque.data() + static_cast<std::size_t>(y) * b.stride;
+        std::uint64_t* h = b.partial.data() + static_cast<std::size_t>(y) * b.stride;
+        // Only where the row holds anything, eight texels at a time from a multiple of eight
+        // (so that no eight straddle two words).
+        int from = 0, to = img.width;
+        if (spans) {
+            from = img.rowSpans[2 * static_cast<std::size_t>(y)] & ~7;
+            to = std::min<int>(img.width, img.rowSpans[2 * static_cast<std::size_t>(y) + 1]);
+        }
+        const std::uint8_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width * 4;
+        for (int x = from; x < to; x += 8) {
+            std::uint64_t alphas = 0;
+            const int m = std::min(8, img.width - x);
+            for (int i = 0; i < m; ++i)
+                alphas |= static_cast<std::uint64_t>(row[static_cast<std::size_t>(x + i) * 4 + 3])
+                          << (8 * i);
+            const std::uint64_t bits = EightFlags(alphas);
+            o[x >> 6] |= (bits & 0xFFu) << (x & 63);
+            h[x >> 6] |= (bits >> 8) << (x & 63);
+        }
+        for (int k = 0; k < b.words; ++k) partial |= h[k];
+    }
+    b.anyPartial = partial != 0;
+    if (!b.anyPartial) b.partial.clear();
+    b.noSoftTexels.clear();
     return b;
 }
 
@@ -475,11 +531,7 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
                 if (c.color == 0xFFFFFFFFu) {
                     std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
                 } else {
-                    for (int i = 0; i < n; ++i, from += 4) {
-                        std::uint32_t texel;
-                        std::memcpy(&texel, from, 4);
-                        to[i] = Modulate(texel, c.color);
-                    }
+                    ModulateRow(to, from, n, c.color);
                 }
                 shown &= ~BitRange(s, s + n);
             }
@@ -520,19 +572,18 @@ void SoftwareCanvas::MarkFullTiles(const Cover& c) {
     for (int ty = c.y0 / kTile; ty <= (c.y1 - 1) / kTile; ++ty) {
         std::uint64_t* full = fullTiles_.data() + static_cast<std::size_t>(ty) * tileWords_;
         const int rowEnd = std::min(height_, (ty + 1) * kTile);
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            const std::uint64_t bit = 1ull << (tx & 63);
-            if (full[tx >> 6] & bit) continue;
-            // The tile's columns in its picture word (tiles never straddle words), those past
-            // the picture's right edge not asked for.
-            const int x = tx * kTile;
-            const std::uint64_t need =
-                BitRange(x & 63, std::min(width_ - (x & ~63), (x & 63) + kTile));
-            bool all = true;
-            for (int y = ty * kTile; y < rowEnd && all; ++y)
-                all = (covered_[static_cast<std::size_t>(y) * coveredWords_ + (x >> 6)] & need) ==
-                      need;
-            if (all) full[tx >> 6] |= bit;
+        // A picture word holds eight tiles side by side: a tile is full where all its rows
+        // have all its eight bits (the bits past the picture's right edge count as written).
+        for (int k = (tx0 * kTile) >> 6; k <= (tx1 * kTile) >> 6; ++k) {
+            std::uint64_t all = ~0ull;
+            for (int y = ty * kTile; y < rowEnd; ++y)
+                all &= covered_[static_cast<std::size_t>(y) * coveredWords_ + k];
+            if (k == coveredWords_ - 1 && (width_ & 63) != 0) all |= ~0ull << (width_ & 63);
+            std::uint64_t tiles = EightFlags(all) & 0xFFu;  // bytes of all ones
+            // The tiles of this word inside the cover's columns.
+            const int first = std::max(tx0, k * 8), last = std::min(tx1, k * 8 + 7);
+            tiles &= BitRange(first - k * 8, last - k * 8 + 1);
+            full[(k * 8) >> 6] |= tiles << ((k * 8) & 63);
         }
     }
 }
@@ -594,11 +645,7 @@ void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
                     if (c.color == 0xFFFFFFFFu) {
                         std::memcpy(to, t, static_cast<std::size_t>(n) * 4);
                     } else {
-                        for (int i = 0; i < n; ++i, t += 4) {
-                            std::uint32_t texel;
-                            std::memcpy(&texel, t, 4);
-                            to[i] = Modulate(texel, c.color);
-                        }
+                        ModulateRow(to, t, n, c.color);
                     }
                 }
                 shown &= ~BitRange(s, s + n);
@@ -695,8 +742,8 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
     // texel coordinate less the column is a straight line across the rectangle, so when it lies
     // within one texel at both ends, it does at every column between.
     const auto inStep = [](double start, double step, int from, int to, int size) {
-        const double first = std::floor(start + (from + 0.5) * step);
-        const double last = std::floor(start + (to - 0.5) * step);
+        const double first = Floor(start + (from + 0.5) * step);
+        const double last = Floor(start + (to - 0.5) * step);
         return first >= 0 && last < size && last - first == to - 1 - from;
     };
     const std::int32_t tx0 = columnOf(x0);
@@ -736,14 +783,25 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
     if (run && rowsInStep && (mod >> 24) == 255) {
         const TexelBits& bits = BitsOf(*tex);
         bool binary = true;
-        if (bits.anyPartial)
-            for (int ty = ty0; ty < ty0 + (y1 - y0) && binary; ++ty) {
-                const std::uint64_t* h =
-                    bits.partial.data() + static_cast<std::size_t>(ty) * bits.stride;
-                for (int tx = tx0; tx < tx0 + (x1 - x0) && binary; tx += 64)
-                    binary = (BitsFrom(h, bits.words, tx) &
-                              BitRange(0, std::min(64, tx0 + (x1 - x0) - tx))) == 0;
-            }
+        if (bits.anyPartial) {
+            // A sheet's sprites come back frame after frame: each part asked about once.
+            const std::uint64_t key = static_cast<std::uint64_t>(tx0) |
+                                      static_cast<std::uint64_t>(ty0) << 16 |
+                                      static_cast<std::uint64_t>(x1 - x0) << 32 |
+                                      static_cast<std::uint64_t>(y1 - y0) << 48;
+            // (Sprites cut by the picture's edge make parts of their own: kept in bounds.)
+            if (bits.noSoftTexels.size() > 4096) bits.noSoftTexels.clear();
+            const auto [known, fresh] = bits.noSoftTexels.try_emplace(key, true);
+            if (fresh)
+                for (int ty = ty0; ty < ty0 + (y1 - y0) && known->second; ++ty) {
+                    const std::uint64_t* h =
+                        bits.partial.data() + static_cast<std::size_t>(ty) * bits.stride;
+                    for (int tx = tx0; tx < tx0 + (x1 - x0) && known->second; tx += 64)
+                        known->second = (BitsFrom(h, bits.words, tx) &
+                                         BitRange(0, std::min(64, tx0 + (x1 - x0) - tx))) == 0;
+                }
+            binary = known->second;
+        }
         if (binary) {
             cover = {x0, y0, x1, y1, tex, &bits, tx0, ty0, mod};
             return RectKind::Cover;

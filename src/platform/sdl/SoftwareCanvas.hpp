@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Image.hpp"
@@ -59,6 +60,9 @@ class SoftwareCanvas {
         int stride = 0;  // words from one row to the next
         bool anyPartial = false;
         std::vector<std::uint64_t> opaque, partial;  // partial: empty when there are none
+        // Parts of the texture asked about (x | y << 16 | width << 32 | height << 48): whether
+        // they hold no partly see-through texel.
+        mutable std::unordered_map<std::uint64_t, bool> noSoftTexels;
     };
     // A rectangle on whole pixels, its texels (if any) one to one, that is opaque or empty
     // wherever it lies: drawn later, last to first.
