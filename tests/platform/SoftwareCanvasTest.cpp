@@ -415,6 +415,57 @@ TEST(SoftwareCanvas, PiledUpOpaqueThingsShowWhatLiesOnTop) {
     }
 }
 
+// What lies wholly under a large opaque rectangle drawn later is not drawn at all, whatever it
+// is (sprites, see-through layers, a clear): the picture is the one painting everything in
+// order gives, also where a rectangle only partly hides a thing, and where opaque bands across
+// the whole width hide the camera's clear.
+TEST(SoftwareCanvas, WhatALargeOpaqueRectangleHidesIsAsIfPainted) {
+    auto soil = std::make_shared<Image>(200, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = soil->At(x, y);
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(3 * y);
+            p[2] = 70;
+            p[3] = 255;
+        }
+    auto holed = std::make_shared<Image>(*soil);
+    holed->At(100, 40)[3] = 0;  // one texel short of solid: hides nothing wholesale
+    std::mt19937 rng(99);
+    struct Case {
+        const char* name;
+        std::shared_ptr<const Image> top;
+        bool bands;
+    };
+    const Case cases[] = {{"opaque throughout", soil, false},
+                          {"with one empty texel", holed, false},
+                          {"in bands over the whole picture", soil, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list = EmptyList(Color{0.9f, 0.9f, 0.1f, 1.f});
+        list.targetWidth = 200;
+        list.targetHeight = 120;
+        for (int i = 0; i < 40; ++i) {
+            auto piece = Piece(12 + i % 30, 10 + i % 40, rng, i % 2 == 0);
+            const float x = static_cast<float>((i * 37) % 190) - 5.f,
+                        y = static_cast<float>((i * 53) % 130) - 10.f;
+            AddRect(list, piece, x, y, x + piece->width, y + piece->height, Color::White(), 0, 0,
+                    piece->width, piece->height);
+            if (i % 7 == 0)
+                AddRect(list, nullptr, x, y, x + 30, y + 20, Color{0.2f, 0.1f, 0.9f, 0.5f});
+        }
+        if (c.bands) {
+            AddRect(list, c.top, 0, 0, 200, 60, Color::White(), 0, 0, 200, 60);
+            AddRect(list, c.top, 0, 60, 200, 120, Color::White(), 0, 20, 200, 80);
+        } else {
+            AddRect(list, c.top, 0, 20, 200, 100, Color::White(), 0, 0, 200, 80);
+        }
+        AddRect(list, nullptr, 50, 50, 90, 70, Color{1.f, 0.f, 0.f, 0.5f});
+        std::string where;
+        EXPECT_EQ(Differing(OnCanvas(list), WithSdl(list), 2, &where), 0) << where;
+    }
+}
+
 // A window that only has SDL's software renderer draws on the canvas too and shows the picture
 // the headless output shows.
 TEST(SoftwareCanvas, AWindowWithoutAGraphicsCardShowsTheHeadlessPicture) {

@@ -259,40 +259,66 @@ void SoftwareCanvas::FindSolids(const DrawList& list) {
             cmd.indexCount, list.indices.size() > first ? list.indices.size() - first : 0);
         const int* idx = list.indices.data() + first;
         for (std::size_t k = 0; k + 6 <= count; k += 6) {
-            const int i0 = idx[k], i1 = idx[k + 1], i2 = idx[k + 2], i3 = idx[k + 5];
-            if (idx[k + 3] != i0 || idx[k + 4] != i2) continue;
-            if (std::min({i0, i1, i2, i3}) < 0 ||
-                static_cast<std::size_t>(std::max({i0, i1, i2, i3})) >= nv)
-                continue;
+            const int i0 = idx[k], i2 = idx[k + 2];
+            if (static_cast<unsigned>(i0) >= nv || static_cast<unsigned>(i2) >= nv) continue;
             const Corner& a = corners_[i0];
             const Corner& c = corners_[i2];
-            if ((a.color >> 24) != 255) continue;
             // Only what hides a good deal is worth the looking.
+            // (A band across the whole picture counts too: with others it may hide all of it.)
             const std::int64_t w = std::abs(static_cast<std::int64_t>(c.x) - a.x) >> kSub;
             const std::int64_t h = std::abs(static_cast<std::int64_t>(c.y) - a.y) >> kSub;
-            if (w * h < kSolidArea) continue;
+            if ((w * h < kSolidArea && w < width_) || (a.color >> 24) != 255) continue;
+            const int i1 = idx[k + 1], i3 = idx[k + 5];
+            if (idx[k + 3] != i0 || idx[k + 4] != i2 || static_cast<unsigned>(i1) >= nv ||
+                static_cast<unsigned>(i3) >= nv)
+                continue;
             Cover cover{};
             if (TryRect(a, corners_[i1], c, corners_[i3], cmd.texture, cover, true) !=
                 RectKind::Cover)
                 continue;
             bool solid = true;
             if (cover.tex) {
-                // Every texel opaque, none merely not see-through in part.
+                // Every texel opaque, none merely not see-through in part: judged once a part.
+                const TexelBits& bits = *cover.bits;
                 const int n = cover.x1 - cover.x0;
-                for (int ty = cover.ty0; ty < cover.ty0 + (cover.y1 - cover.y0) && solid; ++ty) {
-                    const std::uint64_t* o = cover.bits->opaque.data() +
-                                             static_cast<std::size_t>(ty) * cover.bits->stride;
-                    for (int at = 0; at < n && solid; at += 64) {
-                        const std::uint64_t want = BitRange(0, std::min(64, n - at));
-                        solid = (BitsFrom(o, cover.bits->words, cover.tx0 + at) & want) == want;
+                const std::uint64_t key = static_cast<std::uint64_t>(cover.tx0) |
+                                          static_cast<std::uint64_t>(cover.ty0) << 16 |
+                                          static_cast<std::uint64_t>(n) << 32 |
+                                          static_cast<std::uint64_t>(cover.y1 - cover.y0) << 48;
+                if (bits.allOpaque.size() > 4096) bits.allOpaque.clear();
+                const auto [known, fresh] = bits.allOpaque.try_emplace(key, true);
+                if (fresh)
+                    for (int ty = cover.ty0;
+                         ty < cover.ty0 + (cover.y1 - cover.y0) && known->second; ++ty) {
+                        const std::uint64_t* o =
+                            bits.opaque.data() + static_cast<std::size_t>(ty) * bits.stride;
+                        for (int at = 0; at < n && known->second; at += 64) {
+                            const std::uint64_t want = BitRange(0, std::min(64, n - at));
+                            known->second =
+                                (BitsFrom(o, bits.words, cover.tx0 + at) & want) == want;
+                        }
                     }
-                }
+                solid = known->second;
             }
             if (solid)
                 solids_.push_back({(static_cast<std::uint64_t>(ci) << 32) | k, cover.x0, cover.y0,
                                    cover.x1, cover.y1});
         }
     }
+}
+
+bool SoftwareCanvas::PictureBuried(std::uint64_t from) {
+    // The bands across the whole width drawn from `from` on, taken top to bottom.
+    bands_.clear();
+    for (const Solid& s : solids_)
+        if (s.at >= from && s.x0 == 0 && s.x1 == width_) bands_.push_back({s.y0, s.y1});
+    std::sort(bands_.begin(), bands_.end());
+    int reached = 0;
+    for (const auto& [y0, y1] : bands_) {
+        if (y0 > reached) break;
+        reached = std::max(reached, y1);
+    }
+    return reached >= height_;
 }
 
 bool SoftwareCanvas::Buried(std::uint64_t at, const Corner* const* corners, int n) {
@@ -320,9 +346,6 @@ bool SoftwareCanvas::Buried(std::uint64_t at, const Corner* const* corners, int 
 
 void SoftwareCanvas::Draw(const DrawList& list) {
     Resize(list.targetWidth, list.targetHeight);
-    // Black under everything, unless the first camera clears the whole picture anyway.
-    if (list.passes.empty() || list.passes.front().firstCommand != 0 || !list.passes.front().clear)
-        Fill(Pack(0, 0, 0, 255));
 
     const std::size_t nv = list.vertices.size();
     corners_.resize(nv);
@@ -344,11 +367,17 @@ void SoftwareCanvas::Draw(const DrawList& list) {
     // (the backdrop behind the soil, and what is drawn over the backdrop) is not drawn at all.
     FindSolids(list);
     nextSolid_ = 0;
+    // Black under everything, unless the first camera clears the whole picture anyway, or
+    // opaque bands hide it all (a clear is a picture's worth of writing).
+    if ((list.passes.empty() || list.passes.front().firstCommand != 0 ||
+         !list.passes.front().clear) &&
+        !PictureBuried(0))
+        Fill(Pack(0, 0, 0, 255));
     std::size_t pass = 0;
     for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
         while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
             const DrawPass& p = list.passes[pass++];
-            if (p.clear) {
+            if (p.clear && !PictureBuried(static_cast<std::uint64_t>(ci) << 32)) {
                 DrawCovers();
                 Fill(PackColor(p.clearColor));
             }
@@ -451,6 +480,7 @@ const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(const Image& img) {
     b.anyPartial = partial != 0;
     if (!b.anyPartial) b.partial.clear();
     b.noSoftTexels.clear();
+    b.allOpaque.clear();
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/Image.hpp"
@@ -63,6 +64,8 @@ class SoftwareCanvas {
         // Parts of the texture asked about (x | y << 16 | width << 32 | height << 48): whether
         // they hold no partly see-through texel.
         mutable std::unordered_map<std::uint64_t, bool> noSoftTexels;
+        // Likewise, whether they are opaque throughout.
+        mutable std::unordered_map<std::uint64_t, bool> allOpaque;
     };
     // A rectangle on whole pixels, its texels (if any) one to one, that is opaque or empty
     // wherever it lies: drawn later, last to first.
@@ -85,6 +88,8 @@ class SoftwareCanvas {
         int x0, y0, x1, y1;
     };
     void FindSolids(const DrawList& list);
+    // Whether solids drawn from `from` on hide the whole picture.
+    bool PictureBuried(std::uint64_t from);
     // Whether the shape at `at` lies wholly under a solid drawn after it.
     bool Buried(std::uint64_t at, const Corner* const* corners, int n);
     void FillRect(int x0, int y0, int x1, int y1, std::uint32_t color);
@@ -99,14 +104,16 @@ class SoftwareCanvas {
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
-    std::vector<Corner> corners_;           // the list's vertices, converted once per frame
-    std::vector<std::int32_t> texelX_;      // per column of a textured rectangle
-    std::vector<Cover> covers_;             // waiting to be drawn, in drawing order
-    std::vector<Solid> solids_;             // this frame's, in drawing order
-    std::size_t nextSolid_ = 0;             // the first drawn after the shape at hand
-    std::vector<std::uint64_t> covered_;    // a bit per pixel already written by a later cover
-    int coveredWords_ = 0;                  // per row
-    std::vector<std::uint64_t> wordRange_;  // per word of a cover's rows: its bits inside
+    std::vector<Corner> corners_;       // the list's vertices, converted once per frame
+    std::vector<std::int32_t> texelX_;  // per column of a textured rectangle
+    std::vector<Cover> covers_;         // waiting to be drawn, in drawing order
+    std::vector<Solid> solids_;         // this frame's, in drawing order
+    std::size_t nextSolid_ = 0;
+    std::vector<std::pair<int, int>> bands_;  // rows of the full-width solids             // the
+                                              // first drawn after the shape at hand
+    std::vector<std::uint64_t> covered_;      // a bit per pixel already written by a later cover
+    int coveredWords_ = 0;                    // per row
+    std::vector<std::uint64_t> wordRange_;    // per word of a cover's rows: its bits inside
     // A bit per tile of the picture every pixel of which is written by a later cover.
     std::vector<std::uint64_t> fullTiles_;
     int tilesWide_ = 0, tilesHigh_ = 0, tileWords_ = 0;
