@@ -84,6 +84,25 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 using Bytes = std::uint8_t __attribute__((vector_size(16)));
 using Lanes = std::uint16_t __attribute__((vector_size(32)));
 
+// `n` texels copied as they are. Most runs of a root's pixels in a row are a few long, for
+// which a library call costs more than the copy.
+inline void CopyTexels(std::uint32_t* to, const std::uint8_t* from, int n) {
+    if (n > 8) {
+        std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+        return;
+    }
+    if (n >= 4) {
+        // Two four-texel moves that may overlap in the middle.
+        std::uint8_t a[16], b[16];
+        std::memcpy(a, from, 16);
+        std::memcpy(b, from + static_cast<std::size_t>(n - 4) * 4, 16);
+        std::memcpy(to, a, 16);
+        std::memcpy(to + (n - 4), b, 16);
+        return;
+    }
+    for (int i = 0; i < n; ++i) std::memcpy(to + i, from + static_cast<std::size_t>(i) * 4, 4);
+}
+
 // `n` texels times one colour, as Modulate does it, four at a time.
 inline void ModulateRow(std::uint32_t* to, const std::uint8_t* from, int n, std::uint32_t color) {
     Lanes by;
@@ -559,7 +578,7 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
                 std::uint32_t* to = row + base + s;
                 const std::uint8_t* from = srcRow + static_cast<std::ptrdiff_t>(base + s + d) * 4;
                 if (c.color == 0xFFFFFFFFu) {
-                    std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+                    CopyTexels(to, from, n);
                 } else {
                     ModulateRow(to, from, n, c.color);
                 }
@@ -673,7 +692,7 @@ void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
                 } else {
                     const std::uint8_t* t = src + static_cast<std::size_t>((k << 6) + s) * 4;
                     if (c.color == 0xFFFFFFFFu) {
-                        std::memcpy(to, t, static_cast<std::size_t>(n) * 4);
+                        CopyTexels(to, t, n);
                     } else {
                         ModulateRow(to, t, n, c.color);
                     }
