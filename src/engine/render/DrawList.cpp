@@ -16,17 +16,20 @@ bool DrawList::Extends(const std::shared_ptr<const Image>& texture) const {
            (passes.empty() || passes.back().firstCommand < commands.size());
 }
 
+void DrawList::Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex) {
+    if (Extends(texture)) return;
+    DrawCommand c;
+    c.texture = texture;
+    c.firstIndex = static_cast<std::uint32_t>(firstIndex);
+    commands.push_back(std::move(c));
+}
+
 void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,
                             std::size_t vertexCount, const int* tris, std::size_t indexCount) {
     if (indexCount == 0) return;
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), verts, verts + vertexCount);
-    if (!Extends(texture)) {
-        DrawCommand c;
-        c.texture = texture;
-        c.firstIndex = static_cast<std::uint32_t>(indices.size());
-        commands.push_back(std::move(c));
-    }
+    Into(texture, indices.size());
     for (std::size_t i = 0; i < indexCount; ++i) indices.push_back(base + tris[i]);
     commands.back().indexCount += static_cast<std::uint32_t>(indexCount);
 }
@@ -36,31 +39,15 @@ void DrawList::AddQuad(const std::shared_ptr<const Image>& texture, const Vertex
 }
 
 void DrawList::AddQuadFrom(const std::shared_ptr<const Image>& texture, const Vertex* corners) {
-    // Two triangles sharing the tl-br diagonal, starting at the top left: the software renderer
-    // copies an axis-aligned pair in this order as a rectangle, pixel for pixel (other orders
-    // come out resampled). Most of a frame is quads: written straight in, no loop.
-    const int base = static_cast<int>(vertices.size());
-    vertices.insert(vertices.end(), corners, corners + 4);
-    if (!Extends(texture)) {
-        DrawCommand c;
-        c.texture = texture;
-        c.firstIndex = static_cast<std::uint32_t>(indices.size());
-        commands.push_back(std::move(c));
-    }
-    const std::size_t at = indices.size();
-    indices.resize(at + 6);
-    int* out = indices.data() + at;
-    out[0] = base + 1;
-    out[1] = base + 2;
-    out[2] = base + 3;
-    out[3] = base + 1;
-    out[4] = base + 3;
-    out[5] = base;
-    commands.back().indexCount += 6;
+    const std::shared_ptr<const Image>* one = &texture;
+    AddQuads(&one, corners, 1);
 }
 
 void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, const Vertex* corners,
                         std::size_t count) {
+    // Two triangles sharing the tl-br diagonal, starting at the top left: the software renderer
+    // copies an axis-aligned pair in this order as a rectangle, pixel for pixel (other orders
+    // come out resampled). Most of a frame is quads: written straight in.
     if (count == 0) return;
     const std::size_t v0 = vertices.size(), i0 = indices.size();
     vertices.insert(vertices.end(), corners, corners + 4 * count);
@@ -74,12 +61,7 @@ void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, con
         out[3] = base + 1;
         out[4] = base + 3;
         out[5] = base;
-        if (!Extends(*textures[k])) {
-            DrawCommand c;
-            c.texture = *textures[k];
-            c.firstIndex = static_cast<std::uint32_t>(i0 + 6 * k);
-            commands.push_back(std::move(c));
-        }
+        Into(*textures[k], i0 + 6 * k);
         commands.back().indexCount += 6;
     }
 }

@@ -74,6 +74,9 @@ struct DrawList {
   private:
     // Whether triangles with this texture go on in the last command.
     bool Extends(const std::shared_ptr<const Image>& texture) const;
+    // The last command, or a new one with this texture starting at `firstIndex` when the last
+    // cannot take it.
+    void Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex);
 };
 
 }  // namespace pk

@@ -185,6 +185,14 @@ bool Usable(const Image* img) {
            img->pixels.size() >= static_cast<std::size_t>(img->width) * img->height * 4;
 }
 
+// A command's indices, as many of them as the list holds.
+const int* IndicesOf(const DrawList& list, const DrawCommand& cmd, std::size_t& count) {
+    const std::size_t first = cmd.firstIndex;
+    count = std::min<std::size_t>(cmd.indexCount,
+                                  list.indices.size() > first ? list.indices.size() - first : 0);
+    return list.indices.data() + first;
+}
+
 // Bits [lo, hi) of a word (0 <= lo < hi <= 64).
 inline std::uint64_t BitRange(int lo, int hi) {
     const std::uint64_t below = hi == 64 ? ~0ull : (1ull << hi) - 1;
@@ -214,22 +222,31 @@ inline std::uint64_t EightFlags(std::uint64_t alphas) {
     return ((full * kGather) >> 56) | (((part * kGather) >> 56) << 8);
 }
 
-// How long the run of set bits starting at bit 0 of `bits` is.
-inline int RunLength(std::uint64_t bits) {
-    return std::countr_one(bits);
+// The pixels of a picture word whose bits are set in `shown`, from pixel `base` of the row on:
+// each run of them the texels it shows (texel x + d of `texRow` for pixel x) times `color`, or
+// `color` itself when there is no texture.
+inline void WriteRuns(std::uint32_t* row, int base, std::uint64_t shown, const std::uint8_t* texRow,
+                      int d, std::uint32_t color) {
+    while (shown) {
+        const int s = std::countr_zero(shown);
+        const int n = std::min(std::countr_one(shown >> s), 64 - s);
+        std::uint32_t* to = row + base + s;
+        if (!texRow) {
+            std::fill(to, to + n, color);
+        } else {
+            const std::uint8_t* from = texRow + static_cast<std::ptrdiff_t>(base + s + d) * 4;
+            if (color == 0xFFFFFFFFu)
+                CopyTexels(to, from, n);
+            else
+                ModulateRow(to, from, n, color);
+        }
+        shown &= ~BitRange(s, s + n);
+    }
 }
 
 // Hidden covers are found a tile of kTile x kTile pixels at a time (a tile is full when every
 // pixel of it is written). Eight keeps a tile inside one word of the pixel bits.
 constexpr int kTile = 8;
-
-#ifndef PELKIRA_PF_TEX
-#define PELKIRA_PF_TEX 0
-#endif
-#ifndef PELKIRA_AHEAD
-#define PELKIRA_AHEAD 0
-#endif
-constexpr std::size_t kAhead = PELKIRA_AHEAD;
 
 // Opaque rectangles of at least this many pixels hide what lies wholly under them.
 constexpr std::int64_t kSolidArea = 64 * 64;
@@ -245,10 +262,8 @@ void SoftwareCanvas::Resize(int w, int h) {
     pixels_.resize(static_cast<std::size_t>(width_) * height_);
     coveredWords_ = (width_ + 63) / 64;
     covered_.resize(static_cast<std::size_t>(coveredWords_) * height_);
-    tilesWide_ = (width_ + kTile - 1) / kTile;
-    tilesHigh_ = (height_ + kTile - 1) / kTile;
-    tileWords_ = (tilesWide_ + 63) / 64;
-    fullTiles_.resize(static_cast<std::size_t>(tileWords_) * tilesHigh_);
+    tileWords_ = ((width_ + kTile - 1) / kTile + 63) / 64;
+    fullTiles_.resize(static_cast<std::size_t>(tileWords_) * ((height_ + kTile - 1) / kTile));
 }
 
 void SoftwareCanvas::Fill(std::uint32_t rgba) {
@@ -273,10 +288,8 @@ void SoftwareCanvas::FindSolids(const DrawList& list) {
         const DrawCommand& cmd = list.commands[ci];
         const Image* tex = cmd.texture.get();
         if (tex && !Usable(tex)) continue;
-        const std::size_t first = cmd.firstIndex;
-        const std::size_t count = std::min<std::size_t>(
-            cmd.indexCount, list.indices.size() > first ? list.indices.size() - first : 0);
-        const int* idx = list.indices.data() + first;
+        std::size_t count = 0;
+        const int* idx = IndicesOf(list, cmd, count);
         for (std::size_t k = 0; k + 6 <= count; k += 6) {
             const int i0 = idx[k], i2 = idx[k + 2];
             if (static_cast<unsigned>(i0) >= nv || static_cast<unsigned>(i2) >= nv) continue;
@@ -295,30 +308,11 @@ void SoftwareCanvas::FindSolids(const DrawList& list) {
             if (TryRect(a, corners_[i1], c, corners_[i3], cmd.texture, cover, true) !=
                 RectKind::Cover)
                 continue;
-            bool solid = true;
-            if (cover.tex) {
-                // Every texel opaque, none merely not see-through in part: judged once a part.
-                const TexelBits& bits = *cover.bits;
-                const int n = cover.x1 - cover.x0;
-                const std::uint64_t key = static_cast<std::uint64_t>(cover.tx0) |
-                                          static_cast<std::uint64_t>(cover.ty0) << 16 |
-                                          static_cast<std::uint64_t>(n) << 32 |
-                                          static_cast<std::uint64_t>(cover.y1 - cover.y0) << 48;
-                if (bits.allOpaque.size() > 4096) bits.allOpaque.clear();
-                const auto [known, fresh] = bits.allOpaque.try_emplace(key, true);
-                if (fresh)
-                    for (int ty = cover.ty0;
-                         ty < cover.ty0 + (cover.y1 - cover.y0) && known->second; ++ty) {
-                        const std::uint64_t* o =
-                            bits.opaque.data() + static_cast<std::size_t>(ty) * bits.stride;
-                        for (int at = 0; at < n && known->second; at += 64) {
-                            const std::uint64_t want = BitRange(0, std::min(64, n - at));
-                            known->second =
-                                (BitsFrom(o, bits.words, cover.tx0 + at) & want) == want;
-                        }
-                    }
-                solid = known->second;
-            }
+            // Every texel opaque, none merely not see-through in part.
+            const bool solid =
+                !cover.tex ||
+                cover.bits->Judged(cover.bits->allOpaque, cover.bits->opaque, true, cover.tx0,
+                                   cover.ty0, cover.x1 - cover.x0, cover.y1 - cover.y0);
             if (solid)
                 solids_.push_back({(static_cast<std::uint64_t>(ci) << 32) | k, cover.x0, cover.y0,
                                    cover.x1, cover.y1});
@@ -405,10 +399,8 @@ void SoftwareCanvas::Draw(const DrawList& list) {
         const DrawCommand& cmd = list.commands[ci];
         const Image* tex = cmd.texture.get();
         if (tex && !Usable(tex)) continue;
-        const std::size_t first = cmd.firstIndex;
-        const std::size_t count = std::min<std::size_t>(
-            cmd.indexCount, list.indices.size() > first ? list.indices.size() - first : 0);
-        const int* idx = list.indices.data() + first;
+        std::size_t count = 0;
+        const int* idx = IndicesOf(list, cmd, count);
         auto valid = [nv](int i) { return i >= 0 && static_cast<std::size_t>(i) < nv; };
         std::size_t k = 0;
         while (k + 3 <= count) {
@@ -447,6 +439,27 @@ void SoftwareCanvas::Draw(const DrawList& list) {
 }
 
 SoftwareCanvas::TexelBits::TexelBits() : ImageCache(&kTexelBitsKind) {}
+
+bool SoftwareCanvas::TexelBits::Judged(std::unordered_map<std::uint64_t, bool>& judged,
+                                       const std::vector<std::uint64_t>& rows, bool set, int tx0,
+                                       int ty0, int w, int h) const {
+    // A sheet's sprites come back frame after frame: each part is looked at once. (Sprites cut
+    // by the picture's edge make parts of their own: the record is kept in bounds.)
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(tx0) | static_cast<std::uint64_t>(ty0) << 16 |
+        static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint64_t>(h) << 48;
+    if (judged.size() > 4096) judged.clear();
+    const auto [known, fresh] = judged.try_emplace(key, true);
+    if (fresh)
+        for (int ty = ty0; ty < ty0 + h && known->second; ++ty) {
+            const std::uint64_t* row = rows.data() + static_cast<std::size_t>(ty) * stride;
+            for (int at = 0; at < w && known->second; at += 64) {
+                const std::uint64_t part = BitRange(0, std::min(64, w - at));
+                known->second = (BitsFrom(row, words, tx0 + at) & part) == (set ? part : 0);
+            }
+        }
+    return known->second;
+}
 
 const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(const Image& img) {
     TexelBits* kept = img.cache && img.cache->kind == &kTexelBitsKind
@@ -516,13 +529,9 @@ void SoftwareCanvas::DrawCovers() {
         fullTiles_.begin() + static_cast<std::ptrdiff_t>(y0 / kTile) * tileWords_,
         fullTiles_.begin() + static_cast<std::ptrdiff_t>((y1 + kTile - 1) / kTile) * tileWords_,
         0ull);
-    // The topmost first: a pixel once written is what the picture shows there. The pieces lie
-    // all over memory, so the bits of the ones a few places on are asked for ahead.
-    // The lowest needs no record of the tiles it fills: nothing is drawn after it.
-    for (std::size_t i = covers_.size(); i-- > 0;) {
-        if (i >= kAhead) Prefetch(covers_[i - kAhead]);
-        DrawCover(covers_[i], i > 0);
-    }
+    // The topmost first: a pixel once written is what the picture shows there. The lowest
+    // needs no record of the tiles it fills: nothing is drawn after it.
+    for (std::size_t i = covers_.size(); i-- > 0;) DrawCover(covers_[i], i > 0);
     covers_.clear();
 }
 
@@ -569,38 +578,10 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
         cov[0] |= want0;
         if (two) cov[1] |= want1;
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        for (int w = 0; w <= static_cast<int>(two); ++w) {
-            std::uint64_t shown = w == 0 ? shown0 : shown1;
-            const int base = (kFirst + w) << 6;
-            while (shown) {
-                const int s = std::countr_zero(shown);
-                const int n = std::min(RunLength(shown >> s), 64 - s);
-                std::uint32_t* to = row + base + s;
-                const std::uint8_t* from = srcRow + static_cast<std::ptrdiff_t>(base + s + d) * 4;
-                if (c.color == 0xFFFFFFFFu) {
-                    CopyTexels(to, from, n);
-                } else {
-                    ModulateRow(to, from, n, c.color);
-                }
-                shown &= ~BitRange(s, s + n);
-            }
-        }
+        WriteRuns(row, kFirst << 6, shown0, srcRow, d, c.color);
+        if (two) WriteRuns(row, kLast << 6, shown1, srcRow, d, c.color);
     }
     return changed;
-}
-
-void SoftwareCanvas::Prefetch(const Cover& c) const {
-    if (!c.bits) return;
-    const std::uint64_t* from =
-        c.bits->opaque.data() + static_cast<std::size_t>(c.ty0) * c.bits->stride;
-    const std::uint64_t* to = from + static_cast<std::size_t>(c.y1 - c.y0) * c.bits->stride;
-    for (const std::uint64_t* p = from; p < to; p += 8) __builtin_prefetch(p);
-    if (PELKIRA_PF_TEX) {
-        const std::size_t texRow = static_cast<std::size_t>(c.tex->width) * 4;
-        const std::uint8_t* t = c.tex->pixels.data() + static_cast<std::size_t>(c.ty0) * texRow +
-                                static_cast<std::size_t>(c.tx0) * 4;
-        for (int y = c.y0; y < c.y1; ++y, t += texRow) __builtin_prefetch(t);
-    }
 }
 
 bool SoftwareCanvas::Hidden(const Cover& c) const {
@@ -648,18 +629,13 @@ void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
         wordRange_[static_cast<std::size_t>(k - kFirst)] =
             BitRange(std::max(c.x0, k << 6) - (k << 6), std::min(c.x1, (k + 1) << 6) - (k << 6));
     const std::uint64_t* range = wordRange_.data() - kFirst;
-    // Pixel x shows texel x + d: picture word k is made of the texel bits from 64 k + d on,
-    // which straddle the bit row's words k + dw and k + dw + 1 (either may lie past the row's
-    // ends: none of its bits is then inside the rectangle).
+    // Pixel x shows texel x + d: picture word k is made of the texel bits from 64 k + d on.
     const int d = c.tx0 - c.x0;
     if (c.tex && c.x1 - c.x0 <= 64) {
         changed = DrawNarrowCover(c, kFirst, kLast, range);
         if (changed && mark) MarkFullTiles(c);
         return;
     }
-    const int dw = d >> 6, ds = d & 63;
-    const int words = c.bits ? c.bits->words : 0;
-    const auto inRow = [words](int w) { return w >= 0 && w < words; };
     const std::size_t texRow = c.tex ? static_cast<std::size_t>(c.tex->width) * 4 : 0;
     for (int y = c.y0; y < c.y1; ++y) {
         std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_;
@@ -669,36 +645,15 @@ void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
         if (c.tex) {
             const int ty = c.ty0 + (y - c.y0);
             opaque = c.bits->opaque.data() + static_cast<std::size_t>(ty) * c.bits->stride;
-            src = c.tex->pixels.data() + static_cast<std::size_t>(ty) * texRow +
-                  static_cast<std::ptrdiff_t>(d) * 4;
+            src = c.tex->pixels.data() + static_cast<std::size_t>(ty) * texRow;
         }
         for (int k = kFirst; k <= kLast; ++k) {
             std::uint64_t want = range[k];
-            if (opaque) {
-                const int w = k + dw;
-                const std::uint64_t lo = inRow(w) ? opaque[w] : 0;
-                const std::uint64_t hi = ds != 0 && inRow(w + 1) ? opaque[w + 1] << (64 - ds) : 0;
-                want &= (lo >> ds) | hi;
-            }
-            std::uint64_t shown = want & ~cov[k];
+            if (opaque) want &= BitsFrom(opaque, c.bits->words, (k << 6) + d);
+            const std::uint64_t shown = want & ~cov[k];
             cov[k] |= want;
             changed = changed || shown != 0;
-            while (shown) {
-                const int s = std::countr_zero(shown);
-                const int n = std::min(RunLength(shown >> s), 64 - s);
-                std::uint32_t* to = row + (k << 6) + s;
-                if (!opaque) {
-                    std::fill(to, to + n, c.color);
-                } else {
-                    const std::uint8_t* t = src + static_cast<std::size_t>((k << 6) + s) * 4;
-                    if (c.color == 0xFFFFFFFFu) {
-                        CopyTexels(to, t, n);
-                    } else {
-                        ModulateRow(to, t, n, c.color);
-                    }
-                }
-                shown &= ~BitRange(s, s + n);
-            }
+            WriteRuns(row, k << 6, shown, src, d, c.color);
         }
     }
     if (changed && mark) MarkFullTiles(c);
@@ -832,25 +787,9 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
     if (run && rowsInStep && (mod >> 24) == 255) {
         const TexelBits& bits = BitsOf(*tex);
         bool binary = true;
-        if (bits.anyPartial) {
-            // A sheet's sprites come back frame after frame: each part asked about once.
-            const std::uint64_t key = static_cast<std::uint64_t>(tx0) |
-                                      static_cast<std::uint64_t>(ty0) << 16 |
-                                      static_cast<std::uint64_t>(x1 - x0) << 32 |
-                                      static_cast<std::uint64_t>(y1 - y0) << 48;
-            // (Sprites cut by the picture's edge make parts of their own: kept in bounds.)
-            if (bits.noSoftTexels.size() > 4096) bits.noSoftTexels.clear();
-            const auto [known, fresh] = bits.noSoftTexels.try_emplace(key, true);
-            if (fresh)
-                for (int ty = ty0; ty < ty0 + (y1 - y0) && known->second; ++ty) {
-                    const std::uint64_t* h =
-                        bits.partial.data() + static_cast<std::size_t>(ty) * bits.stride;
-                    for (int tx = tx0; tx < tx0 + (x1 - x0) && known->second; tx += 64)
-                        known->second = (BitsFrom(h, bits.words, tx) &
-                                         BitRange(0, std::min(64, tx0 + (x1 - x0) - tx))) == 0;
-                }
-            binary = known->second;
-        }
+        if (bits.anyPartial)
+            binary =
+                bits.Judged(bits.noSoftTexels, bits.partial, false, tx0, ty0, x1 - x0, y1 - y0);
         if (binary) {
             cover = {x0, y0, x1, y1, tex, &bits, tx0, ty0, mod};
             return RectKind::Cover;

@@ -66,6 +66,11 @@ class SoftwareCanvas {
         mutable std::unordered_map<std::uint64_t, bool> noSoftTexels;
         // Likewise, whether they are opaque throughout.
         mutable std::unordered_map<std::uint64_t, bool> allOpaque;
+        // Whether every texel of the part [tx0, tx0 + w) x [ty0, ty0 + h) has its bit in `rows`
+        // set (`set`), or none has; looked at once a part and kept in `judged`.
+        bool Judged(std::unordered_map<std::uint64_t, bool>& judged,
+                    const std::vector<std::uint64_t>& rows, bool set, int tx0, int ty0, int w,
+                    int h) const;
     };
     // A rectangle on whole pixels, its texels (if any) one to one, that is opaque or empty
     // wherever it lies: drawn later, last to first.
@@ -99,7 +104,6 @@ class SoftwareCanvas {
     void DrawCover(const Cover& c, bool mark);
     bool DrawNarrowCover(const Cover& c, int kFirst, int kLast, const std::uint64_t* range);
     bool Hidden(const Cover& c) const;
-    void Prefetch(const Cover& c) const;
     void MarkFullTiles(const Cover& c);
 
     int width_ = 0, height_ = 0;
@@ -116,7 +120,7 @@ class SoftwareCanvas {
     std::vector<std::uint64_t> wordRange_;    // per word of a cover's rows: its bits inside
     // A bit per tile of the picture every pixel of which is written by a later cover.
     std::vector<std::uint64_t> fullTiles_;
-    int tilesWide_ = 0, tilesHigh_ = 0, tileWords_ = 0;
+    int tileWords_ = 0;  // per row of tiles
 };
 
 }  // namespace pk::platform
