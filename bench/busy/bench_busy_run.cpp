@@ -58,6 +58,7 @@
 #include "game/save/SaveManager.hpp"
 #include "game/scene/RunScenarioScene.hpp"
 #include "platform/sdl/Display.hpp"
+#include "platform/sdl/SoftwareCanvas.hpp"
 
 namespace pk {
 namespace {
@@ -415,6 +416,34 @@ void BusyRunDraw(benchmark::State& state) {
     for (auto _ : state) run.Draw();
 }
 BENCHMARK(BusyRunDraw)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
+
+// The held-still picture painted on one core and on two, frame by frame in turn, so that the
+// two medians are taken under the same load (a shared machine's speed swings from one second
+// to the next).
+void BusyRunPictureOnOneCoreAndTwo(benchmark::State& state) {
+    BusyRun& run = Run();
+    if (!run.error.empty()) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    RenderScene(run.scene, run.list);
+    platform::SoftwareCanvas one, two;
+    one.SetThreads(1);
+    two.SetThreads(2);
+    std::vector<double> times[2];
+    for (auto _ : state)
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            (k == 0 ? one : two).Draw(run.list);
+            times[k].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+        }
+    state.counters["one_core_ms"] = Median(times[0]);
+    state.counters["two_cores_ms"] = Median(times[1]);
+    state.counters["threads"] = two.threads();
+}
+BENCHMARK(BusyRunPictureOnOneCoreAndTwo)->Unit(benchmark::kMillisecond)->Apply(FixedFrames);
 
 // Only the draw list of the held-still frame: the renderers' part of the picture.
 void BusyRunDrawList(benchmark::State& state) {

@@ -466,6 +466,101 @@ TEST(SoftwareCanvas, WhatALargeOpaqueRectangleHidesIsAsIfPainted) {
     }
 }
 
+// The picture is painted a band of rows at a time, on two cores where there are two: however
+// the rows are shared out, and whichever core paints a band, every pixel comes out as drawing the
+// whole picture at once gives it, with piles of pieces, see-through layers, a soft sheet, turned
+// and shaded triangles, a large opaque rectangle and a second camera's clear all cut by the bands.
+TEST(SoftwareCanvas, ThePictureIsTheSameHoweverItsRowsAreShared) {
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> w(3, 90), h(4, 50), px(-30, 220), py(-30, 250), pick(0, 9);
+    std::vector<std::shared_ptr<Image>> pieces;
+    for (int i = 0; i < 400; ++i) pieces.push_back(Piece(w(rng), h(rng), rng, pick(rng) < 7));
+    std::vector<std::pair<int, int>> at;
+    for (std::size_t i = 0; i < pieces.size(); ++i) at.push_back({px(rng), py(rng)});
+    auto sheet = Sheet();
+    auto soil = std::make_shared<Image>(200, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = soil->At(x, y);
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(4 * y);
+            p[2] = 40;
+            p[3] = 255;
+        }
+    auto build = [&](bool secondCamera) {
+        DrawList list = EmptyList(Color{0.1f, 0.2f, 0.3f, 1.f});
+        list.targetWidth = 200;
+        list.targetHeight = 240;
+        auto place = [&](std::size_t i) {
+            const auto& img = pieces[i];
+            const float x = static_cast<float>(at[i].first), y = static_cast<float>(at[i].second);
+            AddRect(list, img, x, y, x + img->width, y + img->height,
+                    i % 5 == 0 ? Color{0.7f, 1.f, 0.5f, 1.f} : Color::White(), 0, 0, img->width,
+                    img->height);
+        };
+        for (std::size_t i = 0; i < 150; ++i) place(i);
+        AddRect(list, soil, 0, 100, 200, 160, Color::White(), 0, 0, 200, 60);
+        AddRect(list, nullptr, 0, 20, 140, 200, Color{0.2f, 0.1f, 1.f, 0.4f});
+        for (std::size_t i = 150; i < 300; ++i) place(i);
+        // The sheet stretched four times (its soft row blended) and turned an eighth.
+        AddRect(list, sheet, 30, 60, 46, 76, Color::White(), 0, 0, 4, 4);
+        const Color shade{1.f, 0.8f, 0.6f, 0.9f};
+        const Vertex turned[4] = {{{120, 50}, shade, {0, 0}},
+                                  {{150, 80}, shade, {1, 0}},
+                                  {{120, 110}, shade, {1, 1}},
+                                  {{90, 80}, shade, {0, 1}}};
+        list.AddQuad(sheet, turned);
+        const Vertex tri[3] = {{{10.3f, 170.2f}, Color{1, 0, 0, 1}, {}},
+                               {{190.6f, 190.5f}, Color{0, 1, 0, 0.5f}, {}},
+                               {{60.1f, 238.7f}, Color{0, 0, 1, 1}, {}}};
+        const int order[3] = {0, 1, 2};
+        list.AddTriangles(nullptr, tri, 3, order, 3);
+        if (secondCamera) {
+            DrawPass pass;
+            pass.firstCommand = list.commands.size();
+            pass.clear = true;
+            pass.clearColor = Color{0.5f, 0.5f, 0.f, 1.f};
+            list.passes.push_back(pass);
+        }
+        for (std::size_t i = 300; i < pieces.size(); ++i) place(i);
+        AddRect(list, nullptr, 0, 0, 200, 240, Color{0.f, 0.f, 0.f, 0.25f});
+        return list;
+    };
+    for (const bool secondCamera : {false, true}) {
+        SCOPED_TRACE(secondCamera ? "with a second camera's clear" : "one camera");
+        const DrawList list = build(secondCamera);
+        platform::SoftwareCanvas whole;
+        whole.SetThreads(1);
+        whole.Draw(list);
+        Image want;
+        whole.CopyTo(want);
+        auto same = [&](platform::SoftwareCanvas& c, const std::string& how) {
+            Image got;
+            c.CopyTo(got);
+            std::string where;
+            EXPECT_EQ(Differing(got, want, 0, &where), 0) << how << ": " << where;
+        };
+        const std::vector<std::vector<int>> splits = {
+            {8}, {232}, {96, 104}, {24, 64, 120, 128, 200}, {8, 16, 24, 32, 40, 48, 56, 64, 72}};
+        for (const auto& edges : splits) {
+            platform::SoftwareCanvas banded;
+            banded.Draw(list, edges);
+            std::ostringstream how;
+            how << "bands ending at";
+            for (int e : edges) how << ' ' << e;
+            same(banded, how.str());
+        }
+        // Two cores, frame after frame (the other core offered each frame before the list is
+        // read, once the first has shown the picture worth sharing).
+        platform::SoftwareCanvas two;
+        two.SetThreads(2);
+        for (int frame = 0; frame < 6; ++frame) {
+            two.Draw(list);
+            same(two, "two threads, frame " + std::to_string(frame));
+        }
+    }
+}
+
 // A window that only has SDL's software renderer draws on the canvas too and shows the picture
 // the headless output shows.
 TEST(SoftwareCanvas, AWindowWithoutAGraphicsCardShowsTheHeadlessPicture) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace pk::platform {
@@ -74,7 +75,9 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 }
 
 // On a desktop processor that has them, the blends below use its wider vector instructions.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// (Not under the thread checker, whose start-up cannot run the chooser.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define PELKIRA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define PELKIRA_WIDE_VECTORS
@@ -262,12 +265,9 @@ void SoftwareCanvas::Resize(int w, int h) {
     pixels_.resize(static_cast<std::size_t>(width_) * height_);
     coveredWords_ = (width_ + 63) / 64;
     covered_.resize(static_cast<std::size_t>(coveredWords_) * height_);
-    tileWords_ = ((width_ + kTile - 1) / kTile + 63) / 64;
-    fullTiles_.resize(static_cast<std::size_t>(tileWords_) * ((height_ + kTile - 1) / kTile));
-}
-
-void SoftwareCanvas::Fill(std::uint32_t rgba) {
-    std::fill(pixels_.begin(), pixels_.end(), rgba);
+    tileWords_ = (((width_ + kTile - 1) / kTile + 63) / 64 + 7) / 8 * 8;
+    fullTiles_.resize(static_cast<std::size_t>(tileWords_) * ((height_ + kTile - 1) / kTile) + 8);
+    tilesAt_ = (64 - reinterpret_cast<std::uintptr_t>(fullTiles_.data()) % 64) % 64 / 8;
 }
 
 void SoftwareCanvas::CopyTo(Image& out) const {
@@ -322,12 +322,12 @@ void SoftwareCanvas::FindSolids(const DrawList& list) {
 
 bool SoftwareCanvas::PictureBuried(std::uint64_t from) {
     // The bands across the whole width drawn from `from` on, taken top to bottom.
-    bands_.clear();
+    fullWidth_.clear();
     for (const Solid& s : solids_)
-        if (s.at >= from && s.x0 == 0 && s.x1 == width_) bands_.push_back({s.y0, s.y1});
-    std::sort(bands_.begin(), bands_.end());
+        if (s.at >= from && s.x0 == 0 && s.x1 == width_) fullWidth_.push_back({s.y0, s.y1});
+    std::sort(fullWidth_.begin(), fullWidth_.end());
     int reached = 0;
-    for (const auto& [y0, y1] : bands_) {
+    for (const auto& [y0, y1] : fullWidth_) {
         if (y0 > reached) break;
         reached = std::max(reached, y1);
     }
@@ -357,8 +357,174 @@ bool SoftwareCanvas::Buried(std::uint64_t at, const Corner* const* corners, int 
     return false;
 }
 
+// The other core's painter. A frame is offered to it before the list is read; it takes the
+// offer when it wakes, waits for the reading to end and then takes strips of rows in turn with
+// the thread that read the list, until none are left. An offer not yet taken when that thread
+// has painted everything is taken back, so a core slow to wake never holds a frame up.
+struct SoftwareCanvas::Helper {
+    enum : std::uint32_t { kIdle, kOffered, kTaken, kDone };
+    static constexpr std::uint32_t kFrames = 0x3FFFFFFF;  // a frame's number, in the top 30 bits
+
+    explicit Helper(SoftwareCanvas& canvas) : thread([this, &canvas] { Work(canvas); }) {}
+    ~Helper() {
+        quit.store(true, std::memory_order_release);
+        state.fetch_add(4, std::memory_order_acq_rel);
+        state.notify_one();
+        thread.join();
+    }
+
+    void Work(SoftwareCanvas& canvas) {
+        std::uint32_t seen = state.load(std::memory_order_acquire);
+        for (;;) {
+            if (quit.load(std::memory_order_acquire)) return;
+            if ((seen & 3) != kOffered) {
+                state.wait(seen, std::memory_order_acquire);
+                seen = state.load(std::memory_order_acquire);
+                continue;
+            }
+            const std::uint32_t frame = seen >> 2;
+            if (!state.compare_exchange_strong(seen, frame << 2 | kTaken,
+                                               std::memory_order_acq_rel))
+                continue;
+            // The list is being read on the other core: a short while.
+            while (ready.load(std::memory_order_acquire) != frame) Relax();
+            canvas.PaintStrips(canvas.bands_[1], true);
+            seen = frame << 2 | kDone;
+            state.store(seen, std::memory_order_release);
+            state.notify_one();
+        }
+    }
+    void Offer() {
+        frame = (frame + 1) & kFrames;
+        state.store(frame << 2 | kOffered, std::memory_order_release);
+        state.notify_one();
+    }
+    // The list is read and the strips are set out.
+    void Ready() { ready.store(frame, std::memory_order_release); }
+    // Once this thread has no strip left: the offer taken back, or the other core's last strip
+    // waited for.
+    void Finish() {
+        std::uint32_t offered = frame << 2 | kOffered;
+        if (state.compare_exchange_strong(offered, frame << 2 | kIdle, std::memory_order_acq_rel))
+            return;
+        const std::uint32_t done = frame << 2 | kDone;
+        for (int i = 0; i < 4096 && state.load(std::memory_order_acquire) != done; ++i) Relax();
+        for (std::uint32_t now = state.load(std::memory_order_acquire); now != done;
+             now = state.load(std::memory_order_acquire))
+            state.wait(now, std::memory_order_acquire);
+    }
+    static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    std::uint32_t frame = 0;  // the last offered; this thread's own
+    std::atomic<std::uint32_t> state{0}, ready{0};
+    std::atomic<bool> quit{false};
+    std::thread thread;
+};
+
+SoftwareCanvas::SoftwareCanvas() {
+#ifndef __EMSCRIPTEN__
+    if (std::thread::hardware_concurrency() >= 2) threads_ = 2;
+#endif
+}
+
+SoftwareCanvas::~SoftwareCanvas() = default;
+
+void SoftwareCanvas::SetThreads(int threads) {
+#ifdef __EMSCRIPTEN__
+    threads = 1;
+#endif
+    threads_ = std::clamp(threads, 1, 2);
+    if (threads_ == 1) helper_.reset();
+}
+
 void SoftwareCanvas::Draw(const DrawList& list) {
+    // A frame like the last, which was worth sharing, is offered at once: the other core wakes
+    // while the list is read.
+    bool offered = false;
+    if (threads_ == 2 && shared_) {
+        if (!helper_) helper_ = std::make_unique<Helper>(*this);
+        helper_->Offer();
+        offered = true;
+    }
+    Plan(list);
+    Paint(offered);
+}
+
+void SoftwareCanvas::Draw(const DrawList& list, const std::vector<int>& edges) {
+    Plan(list);
+    strips_.clear();
+    int from = 0;
+    for (std::size_t i = 0; i <= edges.size(); ++i) {
+        const int to =
+            i < edges.size() ? std::clamp(edges[i] / kTile * kTile, from, height_) : height_;
+        if (to > from) strips_.push_back({from, to});
+        from = to;
+    }
+    SortCovers();
+    untaken_.store(static_cast<std::uint64_t>(strips_.size()) << 32, std::memory_order_relaxed);
+    PaintStrips(bands_[0], false);
+}
+
+void SoftwareCanvas::SortCovers() {
+    if (strips_.size() <= 1) return;
+    stripCovers_.resize(strips_.size());
+    for (auto& list : stripCovers_) list.clear();
+    // The strip holding each row of tiles.
+    stripOfTiles_.resize(static_cast<std::size_t>((height_ + kTile - 1) / kTile));
+    for (std::size_t s = 0; s < strips_.size(); ++s)
+        for (int t = strips_[s].first / kTile; t * kTile < strips_[s].second; ++t)
+            stripOfTiles_[static_cast<std::size_t>(t)] = static_cast<std::uint32_t>(s);
+    for (std::size_t i = 0; i < covers_.size(); ++i) {
+        const Cover& c = covers_[i];
+        for (std::size_t s = stripOfTiles_[static_cast<std::size_t>(c.y0 / kTile)];
+             s < strips_.size() && strips_[s].first < c.y1; ++s)
+            stripCovers_[s].push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+void SoftwareCanvas::Weigh(int y0, int y1, std::int64_t perRow) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height_);
+    for (int t = y0 / kTile; t * kTile < y1; ++t) {
+        const int rows = std::min(y1, (t + 1) * kTile) - std::max(y0, t * kTile);
+        weight_[static_cast<std::size_t>(t)] += perRow * rows;
+    }
+}
+
+void SoftwareCanvas::CloseCovers() {
+    if (coversFrom_ == covers_.size()) return;
+    Op op{Op::Kind::Covers,
+          height_,
+          0,
+          static_cast<std::uint32_t>(coversFrom_),
+          static_cast<std::uint32_t>(covers_.size()),
+          0,
+          0,
+          0};
+    for (std::size_t i = coversFrom_; i < covers_.size(); ++i) {
+        const Cover& c = covers_[i];
+        op.y0 = std::min(op.y0, c.y0);
+        op.y1 = std::max(op.y1, c.y1);
+        // Every row of a cover is looked at; the pixels of those that show are written.
+        Weigh(c.y0, c.y1, 24 + (c.x1 - c.x0) / 2);
+    }
+    ops_.push_back(op);
+    coversFrom_ = covers_.size();
+}
+
+void SoftwareCanvas::Plan(const DrawList& list) {
     Resize(list.targetWidth, list.targetHeight);
+    ops_.clear();
+    covers_.clear();
+    coversFrom_ = 0;
+    textured_.clear();
+    tris_.clear();
+    texelX_.clear();
+    weight_.assign(static_cast<std::size_t>((height_ + kTile - 1) / kTile), 0);
 
     const std::size_t nv = list.vertices.size();
     corners_.resize(nv);
@@ -375,7 +541,11 @@ void SoftwareCanvas::Draw(const DrawList& list) {
         corners_[i] = {ToFixed(v.position.x), ToFixed(v.position.y), packed, v.uv.x, v.uv.y};
     }
 
-    covers_.clear();
+    const auto fill = [this](std::uint32_t color) {
+        CloseCovers();
+        ops_.push_back({Op::Kind::Fill, 0, height_, 0, 0, color, 0, width_});
+        Weigh(0, height_, width_ / 4);
+    };
     // Large opaque rectangles (the soil) first, so that whatever lies wholly under a later one
     // (the backdrop behind the soil, and what is drawn over the backdrop) is not drawn at all.
     FindSolids(list);
@@ -385,15 +555,13 @@ void SoftwareCanvas::Draw(const DrawList& list) {
     if ((list.passes.empty() || list.passes.front().firstCommand != 0 ||
          !list.passes.front().clear) &&
         !PictureBuried(0))
-        Fill(Pack(0, 0, 0, 255));
+        fill(Pack(0, 0, 0, 255));
     std::size_t pass = 0;
     for (std::size_t ci = 0; ci <= list.commands.size(); ++ci) {
         while (pass < list.passes.size() && list.passes[pass].firstCommand == ci) {
             const DrawPass& p = list.passes[pass++];
-            if (p.clear && !PictureBuried(static_cast<std::uint64_t>(ci) << 32)) {
-                DrawCovers();
-                Fill(PackColor(p.clearColor));
-            }
+            if (p.clear && !PictureBuried(static_cast<std::uint64_t>(ci) << 32))
+                fill(PackColor(p.clearColor));
         }
         if (ci == list.commands.size()) break;
         const DrawCommand& cmd = list.commands[ci];
@@ -429,13 +597,113 @@ void SoftwareCanvas::Draw(const DrawList& list) {
             }
             const Corner* tri[3] = {&corners_[i0], &corners_[i1], &corners_[i2]};
             if (!Buried(at, tri, 3)) {
-                DrawCovers();
-                Triangle(corners_[i0], corners_[i1], corners_[i2], tex);
+                CloseCovers();
+                const int y0 = FirstCentreFrom(std::min({tri[0]->y, tri[1]->y, tri[2]->y}));
+                const int y1 = FirstCentreFrom(std::max({tri[0]->y, tri[1]->y, tri[2]->y}) + 1);
+                const int x0 = FirstCentreFrom(std::min({tri[0]->x, tri[1]->x, tri[2]->x}));
+                const int x1 = FirstCentreFrom(std::max({tri[0]->x, tri[1]->x, tri[2]->x}) + 1);
+                ops_.push_back({Op::Kind::Triangle, y0, y1,
+                                static_cast<std::uint32_t>(tris_.size()), 0, 0, 0, 0});
+                tris_.push_back({i0, i1, i2, tex});
+                Weigh(y0, y1, 16 + std::clamp(x1 - x0, 0, width_) * 4);
             }
             k += 3;
         }
     }
-    DrawCovers();
+    CloseCovers();
+}
+
+void SoftwareCanvas::Paint(bool offered) {
+    std::int64_t total = 0;
+    for (const std::int64_t w : weight_) total += w;
+    // Waking the other core costs a few microseconds: worth it for a full frame, not for a
+    // picture of a few sprites.
+    constexpr std::int64_t kWorthSharing = 40000;
+    const int tileRows = static_cast<int>(weight_.size());
+    shared_ = threads_ == 2 && tileRows >= 4 && total >= kWorthSharing;
+    strips_.clear();
+    if (shared_) {
+        // Strips of about the same weight, on tiles' edges, few enough that each is worth
+        // taking and enough that the two cores end close together.
+        const int n = std::min(12, tileRows / 2);
+        std::int64_t reached = 0;
+        int from = 0;
+        for (int t = 0; t < tileRows; ++t) {
+            reached += weight_[static_cast<std::size_t>(t)];
+            const int edge = std::min(height_, (t + 1) * kTile);
+            const bool last = t + 1 == tileRows;
+            if (last || reached * n >= total * static_cast<std::int64_t>(strips_.size() + 1)) {
+                strips_.push_back({from, edge});
+                from = edge;
+            }
+        }
+        if (!offered) {
+            if (!helper_) helper_ = std::make_unique<Helper>(*this);
+            helper_->Offer();
+            offered = true;
+        }
+    } else {
+        strips_.push_back({0, height_});
+    }
+    SortCovers();
+    untaken_.store(static_cast<std::uint64_t>(strips_.size()) << 32, std::memory_order_relaxed);
+    if (!offered) {
+        PaintStrips(bands_[0], false);
+        return;
+    }
+    helper_->Ready();
+    PaintStrips(bands_[0], false);
+    helper_->Finish();
+}
+
+void SoftwareCanvas::PaintStrips(Band& band, bool fromBelow) {
+    // This thread takes strips from the top down, the other core from the bottom up: each keeps
+    // painting about the rows it painted last frame, which stay in its own cache.
+    std::uint64_t left = untaken_.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint32_t top = static_cast<std::uint32_t>(left),
+                            bottom = static_cast<std::uint32_t>(left >> 32);
+        if (top >= bottom) return;
+        const std::uint64_t rest = fromBelow
+                                       ? (static_cast<std::uint64_t>(bottom - 1) << 32) | top
+                                       : (static_cast<std::uint64_t>(bottom) << 32) | (top + 1);
+        if (!untaken_.compare_exchange_weak(left, rest, std::memory_order_relaxed)) continue;
+        const std::size_t strip = fromBelow ? bottom - 1 : top;
+        band.r0 = strips_[strip].first;
+        band.r1 = strips_[strip].second;
+        band.covers = strips_.size() > 1 ? &stripCovers_[strip] : nullptr;
+        band.nextCover = 0;
+        PaintBand(band);
+        left = untaken_.load(std::memory_order_relaxed);
+    }
+}
+
+void SoftwareCanvas::PaintBand(Band& band) {
+    const int r0 = band.r0, r1 = band.r1;
+    for (const Op& op : ops_) {
+        if (op.y1 <= r0 || op.y0 >= r1) continue;
+        const int y0 = std::max(op.y0, r0), y1 = std::min(op.y1, r1);
+        switch (op.kind) {
+            case Op::Kind::Fill:
+                std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(y0) * width_,
+                          pixels_.begin() + static_cast<std::ptrdiff_t>(y1) * width_, op.color);
+                break;
+            case Op::Kind::Covers:
+                DrawCovers(op, band);
+                break;
+            case Op::Kind::Flat:
+                FillRect(op.x0, y0, op.x1, y1, op.color);
+                break;
+            case Op::Kind::Textured:
+                PaintTextured(textured_[op.first], r0, r1);
+                break;
+            case Op::Kind::Triangle: {
+                const Tri& t = tris_[op.first];
+                Triangle(corners_[t.i0], corners_[t.i1], corners_[t.i2], t.tex, r0, r1);
+                break;
+            }
+        }
+    }
 }
 
 SoftwareCanvas::TexelBits::TexelBits() : ImageCache(&kTexelBitsKind) {}
@@ -516,23 +784,31 @@ const SoftwareCanvas::TexelBits& SoftwareCanvas::BitsOf(const Image& img) {
     return b;
 }
 
-void SoftwareCanvas::DrawCovers() {
-    if (covers_.empty()) return;
-    int y0 = height_, y1 = 0;
-    for (const Cover& c : covers_) {
-        y0 = std::min(y0, c.y0);
-        y1 = std::max(y1, c.y1);
-    }
+void SoftwareCanvas::DrawCovers(const Op& op, Band& band) {
+    const int y0 = std::max(op.y0, band.r0), y1 = std::min(op.y1, band.r1);
     std::fill(covered_.begin() + static_cast<std::ptrdiff_t>(y0) * coveredWords_,
               covered_.begin() + static_cast<std::ptrdiff_t>(y1) * coveredWords_, 0ull);
     std::fill(
-        fullTiles_.begin() + static_cast<std::ptrdiff_t>(y0 / kTile) * tileWords_,
-        fullTiles_.begin() + static_cast<std::ptrdiff_t>((y1 + kTile - 1) / kTile) * tileWords_,
+        fullTiles_.begin() + static_cast<std::ptrdiff_t>(tilesAt_ + (y0 / kTile) * tileWords_),
+        fullTiles_.begin() +
+            static_cast<std::ptrdiff_t>(tilesAt_ + (y1 + kTile - 1) / kTile * tileWords_),
         0ull);
     // The topmost first: a pixel once written is what the picture shows there. The lowest
     // needs no record of the tiles it fills: nothing is drawn after it.
-    for (std::size_t i = covers_.size(); i-- > 0;) DrawCover(covers_[i], i > 0);
-    covers_.clear();
+    if (!band.covers) {
+        for (std::uint32_t i = op.last; i-- > op.first;) {
+            const Cover& c = covers_[i];
+            if (c.y1 > band.r0 && c.y0 < band.r1) DrawCover(c, i > op.first, band);
+        }
+        return;
+    }
+    // The strip's own covers of the run, which come next in its list.
+    const std::vector<std::uint32_t>& mine = *band.covers;
+    std::size_t end = band.nextCover;
+    while (end < mine.size() && mine[end] < op.last) ++end;
+    for (std::size_t k = end; k-- > band.nextCover;)
+        DrawCover(covers_[mine[k]], mine[k] > op.first, band);
+    band.nextCover = end;
 }
 
 namespace {
@@ -548,7 +824,7 @@ inline std::uint64_t Shifted(std::uint64_t bits, int p) {
 // A rectangle from a texture at most 64 texels wide (a piece of a root, a letter, most
 // sprites): each row's opaque texels are one word, and the rectangle reaches one or two words
 // of the picture.
-bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
+bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int y0, int y1, int kFirst, int kLast,
                                      const std::uint64_t* range) {
     const int d = c.tx0 - c.x0;
     // Each row's texels from tx0 on as one word, bit 0 standing for pixel x0: the first
@@ -557,12 +833,12 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
     const bool two = kLast > kFirst;
     const std::uint64_t range0 = range[kFirst], range1 = two ? range[kLast] : 0;
     const int words = c.bits->words;
-    const std::uint64_t* opaque =
-        c.bits->opaque.data() + static_cast<std::size_t>(c.ty0) * c.bits->stride;
+    const std::size_t ty0 = static_cast<std::size_t>(c.ty0 + (y0 - c.y0));
+    const std::uint64_t* opaque = c.bits->opaque.data() + ty0 * c.bits->stride;
     const std::size_t texRow = static_cast<std::size_t>(c.tex->width) * 4;
-    const std::uint8_t* srcRow = c.tex->pixels.data() + static_cast<std::size_t>(c.ty0) * texRow;
+    const std::uint8_t* srcRow = c.tex->pixels.data() + ty0 * texRow;
     bool changed = false;
-    for (int y = c.y0; y < c.y1; ++y, opaque += c.bits->stride, srcRow += texRow) {
+    for (int y = y0; y < y1; ++y, opaque += c.bits->stride, srcRow += texRow) {
         // A row whose every pixel is written already is passed over without reading the
         // texture's bits (which lie far apart in memory, piece after piece).
         std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_ + kFirst;
@@ -584,10 +860,11 @@ bool SoftwareCanvas::DrawNarrowCover(const Cover& c, int kFirst, int kLast,
     return changed;
 }
 
-bool SoftwareCanvas::Hidden(const Cover& c) const {
+bool SoftwareCanvas::Hidden(const Cover& c, int r0, int r1) const {
     const int tx0 = c.x0 / kTile, tx1 = (c.x1 - 1) / kTile;
-    for (int ty = c.y0 / kTile; ty <= (c.y1 - 1) / kTile; ++ty) {
-        const std::uint64_t* full = fullTiles_.data() + static_cast<std::size_t>(ty) * tileWords_;
+    for (int ty = std::max(c.y0, r0) / kTile; ty <= (std::min(c.y1, r1) - 1) / kTile; ++ty) {
+        const std::uint64_t* full =
+            fullTiles_.data() + tilesAt_ + static_cast<std::size_t>(ty) * tileWords_;
         for (int k = tx0 >> 6; k <= tx1 >> 6; ++k) {
             const std::uint64_t need = BitRange(std::max(tx0, k << 6) - (k << 6),
                                                 std::min(tx1 + 1, (k + 1) << 6) - (k << 6));
@@ -597,10 +874,11 @@ bool SoftwareCanvas::Hidden(const Cover& c) const {
     return true;
 }
 
-void SoftwareCanvas::MarkFullTiles(const Cover& c) {
+void SoftwareCanvas::MarkFullTiles(const Cover& c, int r0, int r1) {
     const int tx0 = c.x0 / kTile, tx1 = (c.x1 - 1) / kTile;
-    for (int ty = c.y0 / kTile; ty <= (c.y1 - 1) / kTile; ++ty) {
-        std::uint64_t* full = fullTiles_.data() + static_cast<std::size_t>(ty) * tileWords_;
+    for (int ty = std::max(c.y0, r0) / kTile; ty <= (std::min(c.y1, r1) - 1) / kTile; ++ty) {
+        std::uint64_t* full =
+            fullTiles_.data() + tilesAt_ + static_cast<std::size_t>(ty) * tileWords_;
         const int rowEnd = std::min(height_, (ty + 1) * kTile);
         // A picture word holds eight tiles side by side: a tile is full where all its rows
         // have all its eight bits (the bits past the picture's right edge count as written).
@@ -618,26 +896,29 @@ void SoftwareCanvas::MarkFullTiles(const Cover& c) {
     }
 }
 
-void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
+void SoftwareCanvas::DrawCover(const Cover& c, bool mark, Band& band) {
+    // Only the band's rows of it.
+    const int y0 = std::max(c.y0, band.r0), y1 = std::min(c.y1, band.r1);
     // Under what is drawn already, wherever it lies: nothing to do.
-    if (Hidden(c)) return;
+    if (Hidden(c, y0, y1)) return;
     bool changed = false;
     // The picture's words the rectangle reaches, and the bits of each that lie inside it.
     const int kFirst = c.x0 >> 6, kLast = (c.x1 - 1) >> 6;
-    wordRange_.resize(static_cast<std::size_t>(kLast - kFirst + 1));
+    if (band.wordRange.size() < static_cast<std::size_t>(kLast - kFirst + 1))
+        band.wordRange.resize(static_cast<std::size_t>(kLast - kFirst + 1));
     for (int k = kFirst; k <= kLast; ++k)
-        wordRange_[static_cast<std::size_t>(k - kFirst)] =
+        band.wordRange[static_cast<std::size_t>(k - kFirst)] =
             BitRange(std::max(c.x0, k << 6) - (k << 6), std::min(c.x1, (k + 1) << 6) - (k << 6));
-    const std::uint64_t* range = wordRange_.data() - kFirst;
+    const std::uint64_t* range = band.wordRange.data() - kFirst;
     // Pixel x shows texel x + d: picture word k is made of the texel bits from 64 k + d on.
     const int d = c.tx0 - c.x0;
     if (c.tex && c.x1 - c.x0 <= 64) {
-        changed = DrawNarrowCover(c, kFirst, kLast, range);
-        if (changed && mark) MarkFullTiles(c);
+        changed = DrawNarrowCover(c, y0, y1, kFirst, kLast, range);
+        if (changed && mark) MarkFullTiles(c, y0, y1);
         return;
     }
     const std::size_t texRow = c.tex ? static_cast<std::size_t>(c.tex->width) * 4 : 0;
-    for (int y = c.y0; y < c.y1; ++y) {
+    for (int y = y0; y < y1; ++y) {
         std::uint64_t* cov = covered_.data() + static_cast<std::size_t>(y) * coveredWords_;
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         const std::uint64_t* opaque = nullptr;
@@ -656,7 +937,7 @@ void SoftwareCanvas::DrawCover(const Cover& c, bool mark) {
             WriteRuns(row, k << 6, shown, src, d, c.color);
         }
     }
-    if (changed && mark) MarkFullTiles(c);
+    if (changed && mark) MarkFullTiles(c, y0, y1);
 }
 
 PELKIRA_WIDE_VECTORS
@@ -727,8 +1008,7 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
             return RectKind::Cover;
         }
         if (probe) return RectKind::Drawn;
-        DrawCovers();
-        FillRect(x0, y0, x1, y1, a.color);
+        AddFlat(x0, y0, x1, y1, a.color);
         return RectKind::Drawn;
     }
     // Texel of each column and row: the coordinate at the pixel centre, between a's and c's,
@@ -752,18 +1032,17 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
     };
     const std::int32_t tx0 = columnOf(x0);
     const bool run = inStep(startU, stepU, x0, x1, tex->width);
-    if (!run) {
-        texelX_.resize(static_cast<std::size_t>(x1 - x0));
-        for (int x = x0; x < x1; ++x) texelX_[static_cast<std::size_t>(x - x0)] = columnOf(x);
-    }
+    const std::size_t columns = texelX_.size();
+    if (!run)
+        for (int x = x0; x < x1; ++x) texelX_.push_back(columnOf(x));
     // Rows likewise.
     const int ty0 = rowOf(y0);
     const bool rowsInStep = inStep(startV, stepV, y0, y1, tex->height);
     const std::uint32_t mod = a.color;
-    const int tw = tex->width;
     // A few texels of one colour stretched over the rectangle (a veil, a bar): a flat fill.
     if (!run && (x1 - x0) * (y1 - y0) > 64) {
-        const auto [lo, hi] = std::minmax_element(texelX_.begin(), texelX_.end());
+        const auto [lo, hi] = std::minmax_element(
+            texelX_.begin() + static_cast<std::ptrdiff_t>(columns), texelX_.end());
         const int rowA = std::min(ty0, rowOf(y1 - 1)), rowB = std::max(ty0, rowOf(y1 - 1));
         if ((*hi - *lo + 1) * (rowB - rowA + 1) <= 64) {
             const std::uint32_t t = Texel(*tex, *lo, rowA);
@@ -772,13 +1051,13 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
                 for (int tx = *lo; tx <= *hi && uniform; ++tx) uniform = Texel(*tex, tx, ty) == t;
             if (uniform) {
                 const std::uint32_t flat = Modulate(t, mod);
+                texelX_.resize(columns);
                 if ((flat >> 24) == 255) {
                     cover = {x0, y0, x1, y1, nullptr, nullptr, 0, 0, flat};
                     return RectKind::Cover;
                 }
                 if (probe) return RectKind::Drawn;
-                DrawCovers();
-                FillRect(x0, y0, x1, y1, flat);
+                AddFlat(x0, y0, x1, y1, flat);
                 return RectKind::Drawn;
             }
         }
@@ -795,15 +1074,39 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
             return RectKind::Cover;
         }
     }
-    if (probe) return RectKind::Drawn;
-    DrawCovers();
+    if (probe) {
+        texelX_.resize(columns);
+        return RectKind::Drawn;
+    }
+    CloseCovers();
+    ops_.push_back(
+        {Op::Kind::Textured, y0, y1, static_cast<std::uint32_t>(textured_.size()), 0, 0, 0, 0});
+    textured_.push_back(
+        {x0, y0, x1, y1, tex, tx0, ty0, run, rowsInStep, mod, columns, startV, stepV});
+    Weigh(y0, y1, 16 + (x1 - x0) * 2);
+    return RectKind::Drawn;
+}
+
+void SoftwareCanvas::AddFlat(int x0, int y0, int x1, int y1, std::uint32_t color) {
+    CloseCovers();
+    ops_.push_back({Op::Kind::Flat, y0, y1, 0, 0, color, x0, x1});
+    Weigh(y0, y1, 8 + (x1 - x0) / 2);
+}
+
+void SoftwareCanvas::PaintTextured(const Textured& t, int r0, int r1) {
+    const Image* tex = t.tex;
+    const int x0 = t.x0, x1 = t.x1, tx0 = t.tx0;
+    const std::uint32_t mod = t.mod;
+    const int tw = tex->width;
+    const std::int32_t* texelX = texelX_.data() + t.columns;
     const auto* base = tex->pixels.data();
     const bool spans = tex->rowSpans.size() == 2 * static_cast<std::size_t>(tex->height);
-    for (int y = y0; y < y1; ++y) {
-        const int ty = rowsInStep ? ty0 + (y - y0) : rowOf(y);
+    for (int y = std::max(t.y0, r0); y < std::min(t.y1, r1); ++y) {
+        const int ty = t.rowsInStep ? t.ty0 + (y - t.y0)
+                                    : TexelAt(t.startV + (y + 0.5) * t.stepV, tex->height);
         const std::uint8_t* srcRow = base + static_cast<std::size_t>(ty) * tw * 4;
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        if (run) {
+        if (t.run) {
             // Only the texels of the row that hold anything, when the image says which.
             int from = x0, to = x1;
             if (spans) {
@@ -817,23 +1120,22 @@ SoftwareCanvas::RectKind SoftwareCanvas::TryRect(const Corner& a, const Corner& 
                 CopyRow(row + from, s, to - from);
             else
                 for (int x = from; x < to; ++x, s += 4) {
-                    std::uint32_t t;
-                    std::memcpy(&t, s, 4);
-                    Put(row[x], Modulate(t, mod));
+                    std::uint32_t texel;
+                    std::memcpy(&texel, s, 4);
+                    Put(row[x], Modulate(texel, mod));
                 }
         } else {
             for (int x = x0; x < x1; ++x) {
-                std::uint32_t t;
-                std::memcpy(&t, srcRow + static_cast<std::size_t>(texelX_[x - x0]) * 4, 4);
-                Put(row[x], Modulate(t, mod));
+                std::uint32_t texel;
+                std::memcpy(&texel, srcRow + static_cast<std::size_t>(texelX[x - x0]) * 4, 4);
+                Put(row[x], Modulate(texel, mod));
             }
         }
     }
-    return RectKind::Drawn;
 }
 
-void SoftwareCanvas::Triangle(const Corner& a, const Corner& b0, const Corner& c0,
-                              const Image* tex) {
+void SoftwareCanvas::Triangle(const Corner& a, const Corner& b0, const Corner& c0, const Image* tex,
+                              int r0, int r1) {
     const Corner* pb = &b0;
     const Corner* pc = &c0;
     auto cross = [](const Corner& p, const Corner& q, const Corner& r) {
@@ -850,8 +1152,8 @@ void SoftwareCanvas::Triangle(const Corner& a, const Corner& b0, const Corner& c
     const Corner& c = *pc;
     const int x0 = std::max(0, FirstCentreFrom(std::min({a.x, b.x, c.x})));
     const int x1 = std::min(width_ - 1, FirstCentreFrom(std::max({a.x, b.x, c.x}) + 1) - 1);
-    const int y0 = std::max(0, FirstCentreFrom(std::min({a.y, b.y, c.y})));
-    const int y1 = std::min(height_ - 1, FirstCentreFrom(std::max({a.y, b.y, c.y}) + 1) - 1);
+    const int y0 = std::max(r0, FirstCentreFrom(std::min({a.y, b.y, c.y})));
+    const int y1 = std::min(r1 - 1, FirstCentreFrom(std::max({a.y, b.y, c.y}) + 1) - 1);
     if (x0 > x1 || y0 > y1) return;
     // The edge opposite each corner: its value at a pixel centre, its steps along a row and down
     // a column, and whether a centre exactly on it is inside (top and left edges own theirs).
