@@ -355,10 +355,22 @@ void Frames(benchmark::State& state) {
     auto since = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
+    // The lines whose pieces are counted, gathered when the busy state is set again (a search of
+    // the scene by kind, between frames, would sweep every component through the cache and the
+    // next frame would find them warm, as a game's frame never does). A line made in between is
+    // counted from the next refill.
+    std::vector<Ref<LineRenderer>> lines;
+    auto gatherLines = [&] {
+        lines.clear();
+        if (draw)
+            for (LineRenderer* l : run.scene.FindObjectsOfType<LineRenderer>()) lines.push_back(l);
+    };
+    gatherLines();
     for (auto _ : state) {
         if (++frames % 32 == 0) {
             state.PauseTiming();
             run.Refill();
+            gatherLines();
             state.ResumeTiming();
         }
         if (hold) Input::BeginFrame();  // the press stays, as the runner's frames see it
@@ -375,8 +387,8 @@ void Frames(benchmark::State& state) {
         picture.push_back(since(t2, t3));
         living = std::min(living, run.Living());
         shown = std::min(shown, run.Shown());
-        if (draw)
-            for (const LineRenderer* l : run.scene.FindObjectsOfType<LineRenderer>()) {
+        for (const Ref<LineRenderer>& l : lines)
+            if (l && l->isActiveAndEnabled()) {
                 piecesShown += l->lastPieceCounts().drawn;
                 piecesLaid += l->lastPieceCounts().redrawn;
             }

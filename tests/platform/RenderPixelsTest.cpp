@@ -210,6 +210,48 @@ TEST_F(RenderPixels, DrawOrderIsSortingOrderThenDepthThenCreation) {
     }
 }
 
+// The frame passes by sprites that have no picture; one that gets a picture again is drawn in
+// its place in the order, and one that loses it uncovers what lies below. The frames share one
+// draw list, as the game's do.
+TEST_F(RenderPixels, SpritesWithoutAPictureArePassedByAndComeBackInTheirPlace) {
+    auto sheet = MakeSheet(4, 4, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}});
+    SpriteRenderer* red = AddSprite(sheet, 0, 4, 4, {0.f, 0.f, 0.f});
+    SpriteRenderer* green = AddSprite(sheet, 4, 4, 4, {0.f, 0.f, 0.f});
+    SpriteRenderer* blue = AddSprite(sheet, 8, 4, 4, {0.f, 0.f, 0.f});
+    red->sortingOrder = 2;
+    green->sortingOrder = 1;
+    const Sprite* pictures[3] = {red->sprite, green->sprite, blue->sprite};
+    SpriteRenderer* all[3] = {red, green, blue};
+    struct Step {
+        const char* what;
+        bool shown[3];  // red, green, blue have their picture
+        int redOrder;
+        Rgba top;
+    };
+    const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+        kBlack{0, 0, 0, 255};
+    const Step steps[] = {
+        {"all three", {true, true, true}, 2, kRed},
+        {"red loses its picture", {false, true, true}, 2, kGreen},
+        {"green too", {false, false, true}, 2, kBlue},
+        {"none", {false, false, false}, 2, kBlack},
+        {"red back while it sinks below the others", {true, false, true}, -1, kBlue},
+        {"green back", {true, true, true}, -1, kGreen},
+        {"red back on top", {true, true, true}, 2, kRed},
+        {"blue alone, red gone below", {false, false, true}, 0, kBlue},
+    };
+    DrawList list;
+    for (const Step& st : steps) {
+        for (int i = 0; i < 3; ++i) all[i]->sprite = st.shown[i] ? pictures[i] : nullptr;
+        red->sortingOrder = st.redOrder;
+        RenderScene(scene, list);
+        display->Render(list);
+        Image img;
+        ASSERT_TRUE(display->ReadTarget(img));
+        EXPECT_EQ(PixelAt(img, TX(0.f), TY(0.f)), st.top) << st.what;
+    }
+}
+
 TEST_F(RenderPixels, LineBandsChangeExactlyAtTheirKeysAndWidthFollowsTheCurve) {
     GameObject* o = scene.CreateObject("Root");
     auto* line = o->AddComponent<LineRenderer>();

@@ -52,6 +52,31 @@ TEST_F(TextPixels, GlyphRowsLandWhereTheFontDrawsThem) {
         }
 }
 
+// An emptied label draws nothing and is passed by while it stays empty; given its text again
+// it is laid out afresh, so what was shown before (here a letter hidden by an edit of the drawn
+// characters) does not come back with it.
+TEST_F(TextPixels, ALabelEmptiedAndFilledAgainIsLaidOutAfresh) {
+    GameObject* o = scene.CreateObject("Label");
+    auto* t = o->AddComponent<TextRenderer>();
+    t->font = &font;
+    t->alignment = TextAlignment::TopLeft;
+    t->text = "AB";
+    auto topLeftInked = [&] {
+        Image img = Target();
+        return PixelAt(img, 135, 240).r > 128;
+    };
+    EXPECT_TRUE(topLeftInked());
+    // A typed-in effect hides the A.
+    for (auto& c : t->textInfo().characters[0].colors) c.a = 0.f;
+    t->UpdateVertexData();
+    EXPECT_FALSE(topLeftInked());
+    t->text.clear();
+    EXPECT_FALSE(topLeftInked());
+    EXPECT_FALSE(topLeftInked());  // still empty, passed by
+    t->text = "AB";
+    EXPECT_TRUE(topLeftInked());
+}
+
 TEST_F(TextPixels, ColourTagsColourTheirWordsOnly) {
     GameObject* o = scene.CreateObject("Label");
     auto* t = o->AddComponent<TextRenderer>();

@@ -6,6 +6,8 @@ void DrawList::Clear() {
     displayOffset = {};
     vertices.clear();
     indices.clear();
+    kept_.resize(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) kept_[i] = std::move(commands[i].texture);
     commands.clear();
     passes.clear();
     frameEffects.clear();
@@ -19,7 +21,12 @@ bool DrawList::Extends(const std::shared_ptr<const Image>& texture) const {
 void DrawList::Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex) {
     if (Extends(texture)) return;
     DrawCommand c;
-    c.texture = texture;
+    const std::size_t k = commands.size();
+    if (k < kept_.size() && kept_[k] == texture && !kept_[k].owner_before(texture) &&
+        !texture.owner_before(kept_[k]))
+        c.texture = std::move(kept_[k]);
+    else
+        c.texture = texture;
     c.firstIndex = static_cast<std::uint32_t>(firstIndex);
     commands.push_back(std::move(c));
 }

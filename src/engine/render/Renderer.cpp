@@ -26,16 +26,18 @@ std::uint64_t gNextRendererOrder = 0;
 // The world matrix as Transform::WorldMatrix works it out, a parent that only moves (not turned,
 // scale 1) taken as the shift it is: multiplying by it gives these very numbers (but for the
 // sign of a zero), and most of a frame's renderers sit under such parents.
-Affine2D DrawnMatrix(const Transform& t) {
-    Affine2D m = t.LocalMatrix();
-    for (const Transform* p = t.parent(); p; p = p->parent()) {
-        const Vec3 s = p->localScale;
-        if (p->localRotation == 0.f && s.x == 1.f && s.y == 1.f && s.z == 1.f) {
-            m.tx = m.tx + p->localPosition.x;
-            m.ty = m.ty + p->localPosition.y;
-            m.tz = m.tz + p->localPosition.z;
+// The parents are walked through their objects, whose links the compiler sees.
+Affine2D DrawnMatrix(const GameObject& go) {
+    Affine2D m = go.transform().LocalMatrix();
+    for (const GameObject* o = go.parent(); o; o = o->parent()) {
+        const Transform& p = o->transform();
+        const Vec3 s = p.localScale;
+        if (p.localRotation == 0.f && s.x == 1.f && s.y == 1.f && s.z == 1.f) {
+            m.tx = m.tx + p.localPosition.x;
+            m.ty = m.ty + p.localPosition.y;
+            m.tz = m.tz + p.localPosition.z;
         } else {
-            m = p->LocalMatrix() * m;
+            m = p.LocalMatrix() * m;
         }
     }
     return m;
@@ -71,7 +73,7 @@ bool Renderer::DrawsBefore(const Renderer& a, const Renderer& b) {
     return a.creationOrder_ < b.creationOrder_;
 }
 
-void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out) {
+void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out, bool withoutEmpty) {
     out.clear();
     RendererRegistry& reg = Registry();
     if (reg.holes) {
@@ -90,11 +92,13 @@ void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out) {
     for (std::size_t i = 0; i < reg.all.size(); ++i) {
         Renderer* r = reg.all[i];
         GameObject* go = r->gameObject();
-        if (!go || &go->scene() != &scene || !r->isActiveAndEnabled()) continue;
+        if (!go || &go->scene() != &scene || !r->isActiveAndEnabled() ||
+            (withoutEmpty && r->DrawsNothing()))
+            continue;
         places.push_back(i);
         // The world matrix is worked out once per renderer and frame (it walks the parents);
         // its z is the renderer's depth.
-        const Affine2D m = DrawnMatrix(r->transform());
+        const Affine2D m = DrawnMatrix(*go);
         out.push_back({r, m.tz, r->sortingOrder, r->creationOrder_, m});
     }
     // The order is total (creation breaks every tie), so any sort gives the same list. Last
@@ -141,7 +145,7 @@ void RenderScene(const Scene& scene, DrawList& out) {
                              -main->displayOffset.y * main->pixelsPerUnit};
     // Kept from frame to frame: a busy frame draws a thousand renderers.
     thread_local std::vector<Renderer::Drawn> drawn;
-    Renderer::CollectDrawn(scene, drawn);
+    Renderer::CollectDrawn(scene, drawn, true);
     for (Camera* cam : Camera::allCameras()) {
         if (&cam->scene() != &scene) continue;
         DrawPass pass;

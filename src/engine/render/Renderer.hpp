@@ -49,6 +49,10 @@ class Renderer : public Component {
 
     // Appends this renderer's triangles for `ctx.camera`.
     virtual void Draw(DrawContext& ctx) = 0;
+    // True when Draw would append nothing whatever the camera and the world matrix (a sprite
+    // with no picture, a text with no characters): the frame passes such a renderer by before
+    // working out its matrix. Only what Draw itself checks first belongs here.
+    virtual bool DrawsNothing() const { return false; }
 
     // Every renderer of `scene` that is live, in drawing order.
     static std::vector<Renderer*> Collect(const Scene& scene);
@@ -60,7 +64,9 @@ class Renderer : public Component {
         std::uint64_t creation;
         Affine2D world;
     };
-    static void CollectDrawn(const Scene& scene, std::vector<Drawn>& out);
+    // With `withoutEmpty`, those that draw nothing are left out (the frame's own list).
+    static void CollectDrawn(const Scene& scene, std::vector<Drawn>& out,
+                             bool withoutEmpty = false);
 
   protected:
     // The object's world matrix: the frame's when it has one, else the transform's.

@@ -104,7 +104,7 @@ float MirrorCoord(float u, int size) {
 }  // namespace
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
-    if (!sprite || !sprite->sheet || sprite->width <= 0 || sprite->height <= 0) return;
+    if (DrawsNothing()) return;
     const Image& sheet = *sprite->sheet;
     if (sheet.width <= 0 || sheet.height <= 0) return;
     Vec2 s = DrawnSize();

@@ -29,6 +29,9 @@ class SpriteRenderer final : public Renderer {
     void LocalBounds(Vec2& min, Vec2& max) const;
 
     void Draw(DrawContext& ctx) override;
+    bool DrawsNothing() const override {
+        return !sprite || !sprite->sheet || sprite->width <= 0 || sprite->height <= 0;
+    }
 };
 
 }  // namespace pk

@@ -91,6 +91,12 @@ class TextRenderer final : public Renderer {
     static const BitmapFont* defaultFont();
 
     void Draw(DrawContext& ctx) override;
+    // An empty text already laid out as an empty text, whatever else changed since (such a
+    // layout has no glyphs, nor would a new one). One laid out for an earlier text is laid out
+    // again by Draw, as ever, so the old characters do not come back with that text.
+    bool DrawsNothing() const override {
+        return text.empty() && hasLayout_ && laidOut_.text.empty();
+    }
 
     // Splits tagged text into characters with their tag colour (multiplied with `base`).
     struct Run {

@@ -98,6 +98,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     scene_->Detach(this, &self);
     parent_ = newParent;
+    transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
     RefreshLive();
     if (newParent)
         newParent->children_.push_back(std::move(self));

@@ -31,6 +31,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(this, std::move(name));
     GameObject* raw = obj.get();
     raw->parent_ = parent;
+    raw->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     raw->RefreshLive();
     if (parent)
         parent->children_.push_back(std::move(obj));

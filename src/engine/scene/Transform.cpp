@@ -7,24 +7,10 @@
 
 namespace pk {
 
-Affine2D Affine2D::TRS(Vec3 t, float degrees, Vec3 s) {
-    // Most objects are not turned: no cosine and sine for them (a frame works out thousands).
-    float cs = 1.f, sn = 0.f;
-    if (degrees != 0.f) {
-        double rad = static_cast<double>(degrees) * std::numbers::pi / 180.0;
-        cs = static_cast<float>(std::cos(rad));
-        sn = static_cast<float>(std::sin(rad));
-    }
-    Affine2D m;
-    m.a = cs * s.x;
-    m.b = sn * s.x;
-    m.c = -sn * s.y;
-    m.d = cs * s.y;
-    m.tx = t.x;
-    m.ty = t.y;
-    m.sz = s.z;
-    m.tz = t.z;
-    return m;
+void Affine2D::CosSin(float degrees, float& cs, float& sn) {
+    double rad = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+    cs = static_cast<float>(std::cos(rad));
+    sn = static_cast<float>(std::sin(rad));
 }
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
@@ -62,11 +48,6 @@ Affine2D Affine2D::Inverse() const {
     m.sz = 1.f / sz;
     m.tz = -tz / sz;
     return m;
-}
-
-Transform* Transform::parent() const {
-    GameObject* p = owner_->parent();
-    return p ? &p->transform() : nullptr;
 }
 
 Affine2D Transform::WorldMatrix() const {

@@ -11,7 +11,24 @@ struct Affine2D {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f, tx = 0.f, ty = 0.f;
     float sz = 1.f, tz = 0.f;
 
-    static Affine2D TRS(Vec3 t, float degrees, Vec3 s);
+    // Inline: a frame works out thousands, nearly all of objects that are not turned (for which
+    // there is no cosine or sine to take).
+    static Affine2D TRS(Vec3 t, float degrees, Vec3 s) {
+        float cs = 1.f, sn = 0.f;
+        if (degrees != 0.f) CosSin(degrees, cs, sn);
+        Affine2D m;
+        m.a = cs * s.x;
+        m.b = sn * s.x;
+        m.c = -sn * s.y;
+        m.d = cs * s.y;
+        m.tx = t.x;
+        m.ty = t.y;
+        m.sz = s.z;
+        m.tz = t.z;
+        return m;
+    }
+    // The cosine and sine of a turn in degrees, as TRS takes them.
+    static void CosSin(float degrees, float& cs, float& sn);
     Affine2D operator*(const Affine2D& o) const;
     Vec3 Apply(Vec3 p) const {
         return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz};
@@ -24,13 +41,17 @@ struct Affine2D {
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    // A transform is its object's: copying one would carry the other's parent link.
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     Vec3 localPosition;
     float localRotation = 0.f;
     Vec3 localScale = Vec3::One();
 
     GameObject* gameObject() const { return owner_; }
-    Transform* parent() const;
+    // The parent object's transform (none at the top level).
+    Transform* parent() const { return parent_; }
 
     Affine2D LocalMatrix() const { return Affine2D::TRS(localPosition, localRotation, localScale); }
     Affine2D WorldMatrix() const;
@@ -48,7 +69,12 @@ class Transform {
     Vec2 up() const;
 
   private:
+    friend class GameObject;
+    friend class Scene;
+
     GameObject* owner_;
+    // Kept by the object whenever its parent changes: the world matrix walks it.
+    Transform* parent_ = nullptr;
 };
 
 }  // namespace pk

@@ -1,6 +1,8 @@
 #include "game/core/GM.hpp"
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/scene/Time.hpp"
 #include "engine/storage/Preferences.hpp"
@@ -15,6 +17,14 @@ void GM::Awake() {
     if (std::filesystem::exists(Preferences::FilePath())) Preferences::DeleteAll();
     Time::SetVSyncCount(0);
     Time::SetTargetFrameRate(90);
+}
+
+std::size_t GM::SlotFor(std::type_index type) {
+    // Keyed by the type itself, so the same type named from anywhere gets the same place.
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, std::size_t> slots;
+    std::lock_guard<std::mutex> lock(guard);
+    return slots.try_emplace(type, slots.size()).first->second;
 }
 
 }  // namespace pk

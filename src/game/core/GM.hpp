@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -59,7 +60,9 @@ class GM : public QuorSingleton<GM>, public Palette {
     template <class T, class C>
     void Provide(C* component) {
         T* as = component;
-        provided_[std::type_index(typeid(T))] = {Ref<Component>(component), as};
+        const std::size_t slot = SlotOf<T>();
+        if (slot >= provided_.size()) provided_.resize(slot + 1);
+        provided_[slot] = {Ref<Component>(component), as};
     }
 
     // What the scene's builder provided as T, or none.
@@ -67,9 +70,11 @@ class GM : public QuorSingleton<GM>, public Palette {
     static T* Find() {
         GM* gm = I();
         if (!gm) return nullptr;
-        auto it = gm->provided_.find(std::type_index(typeid(T)));
-        if (it == gm->provided_.end() || !it->second.owner) return nullptr;
-        return static_cast<T*>(it->second.as);
+        const std::size_t slot = SlotOf<T>();
+        if (slot >= gm->provided_.size()) return nullptr;
+        const Provided& p = gm->provided_[slot];
+        if (!p.owner) return nullptr;
+        return static_cast<T*>(p.as);
     }
 
   protected:
@@ -81,7 +86,16 @@ class GM : public QuorSingleton<GM>, public Palette {
         Ref<Component> owner;
         void* as = nullptr;
     };
-    std::unordered_map<std::type_index, Provided> provided_;
+    // Every type asked for or provided has a place of its own, the same in every hub, given the
+    // first time the type is named: a root asks several of them each frame, so a look-up is an
+    // index rather than a hash of the type's name.
+    static std::size_t SlotFor(std::type_index type);
+    template <class T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = SlotFor(std::type_index(typeid(T)));
+        return slot;
+    }
+    std::vector<Provided> provided_;
 };
 
 }  // namespace pk

@@ -81,10 +81,17 @@ void RootController::UpdateWidth(float dt) {
 
 void RootController::SetKeys(std::initializer_list<std::pair<Color, float>> keys) {
     if (!lineR) return;
-    std::vector<GradientColorKey> colors;
-    colors.reserve(keys.size());
+    // Every growing root sets its bands each frame: the gradient's own lists are refilled and
+    // handed back, so no list is made or freed.
+    Gradient& g = lineR->colorGradient;
+    std::vector<GradientColorKey> colors = std::move(g.colorKeys);
+    colors.clear();
     for (auto& [c, t] : keys) colors.push_back({c, t});
-    lineR->colorGradient.SetKeys(std::move(colors), {{1.f, 0.f}, {1.f, 1.f}});
+    std::vector<GradientAlphaKey> alphas = std::move(g.alphaKeys);
+    alphas.clear();
+    alphas.push_back({1.f, 0.f});
+    alphas.push_back({1.f, 1.f});
+    g.SetKeys(std::move(colors), std::move(alphas));
 }
 
 void RootController::SetGradient(Color startColor, Color endColor, float time) {

@@ -95,6 +95,29 @@ TEST(GM, FindGivesWhatWasProvidedUnderEachTypeUntilItsObjectIsGone) {
     EXPECT_EQ(GM::Find<Manager>(), second);
 }
 
+TEST(GM, ALaterHubAnswersOnlyWhatWasProvidedToIt) {
+    Manager* first = nullptr;
+    {
+        Scene scene;
+        GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
+        first = scene.CreateObject("Manager")->AddComponent<Manager>();
+        gm->Provide<Manager>(first);
+        gm->Provide<Question>(first);
+        ASSERT_EQ(GM::Find<Manager>(), first);
+    }
+    Scene scene;
+    EXPECT_EQ(GM::Find<Manager>(), nullptr);  // no hub in this scene yet
+    GM* gm = scene.CreateObject("GM")->AddComponent<GM>();
+    EXPECT_EQ(GM::Find<Manager>(), nullptr);
+    EXPECT_EQ(GM::Find<Question>(), nullptr);
+    auto* m = scene.CreateObject("Manager")->AddComponent<Manager>();
+    m->value = 3;
+    gm->Provide<OtherQuestion>(m);  // a type the first hub never had
+    EXPECT_EQ(GM::Find<Manager>(), nullptr);
+    ASSERT_NE(GM::Find<OtherQuestion>(), nullptr);
+    EXPECT_EQ(GM::Find<OtherQuestion>()->Other(), 4);
+}
+
 TEST(QuorSingletonPersistent, LaterInstanceRemovesItsObject) {
     Scene scene;
     GameObject* first = scene.CreateObject("first");
