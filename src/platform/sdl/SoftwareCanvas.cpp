@@ -108,16 +108,23 @@ inline void CopyTexels(std::uint32_t* to, const std::uint8_t* from, int n) {
 
 // `n` texels times one colour, as Modulate does it, four at a time.
 inline void ModulateRow(std::uint32_t* to, const std::uint8_t* from, int n, std::uint32_t color) {
-    Lanes by;
-    for (int i = 0; i < 16; ++i)
-        by[i] = static_cast<std::uint16_t>((color >> (8 * (i % 4))) & 0xFFu);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    const std::uint32_t four[4] = {color, color, color, color};
+    Bytes colour;
+    std::memcpy(&colour, four, 16);
+    const Lanes by = __builtin_convertvector(colour, Lanes);
+    const auto fourAt = [&](int i) {
         Bytes t;
         std::memcpy(&t, from + static_cast<std::size_t>(i) * 4, 16);
         const Lanes v = __builtin_convertvector(t, Lanes) * by;
         const Bytes out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes);
         std::memcpy(to + i, &out, 16);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) fourAt(i);
+    // The last few as the last four (written twice over, the same each time).
+    if (i < n && n >= 4) {
+        fourAt(n - 4);
+        return;
     }
     for (; i < n; ++i) {
         std::uint32_t texel;
@@ -487,12 +494,10 @@ void SoftwareCanvas::SortCovers() {
 }
 
 void SoftwareCanvas::Weigh(int y0, int y1, std::int64_t perRow) {
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, height_);
-    for (int t = y0 / kTile; t * kTile < y1; ++t) {
-        const int rows = std::min(y1, (t + 1) * kTile) - std::max(y0, t * kTile);
-        weight_[static_cast<std::size_t>(t)] += perRow * rows;
-    }
+    y0 = std::clamp(y0, 0, height_);
+    y1 = std::clamp(y1, y0, height_);
+    rowWeight_[static_cast<std::size_t>(y0)] += perRow;
+    rowWeight_[static_cast<std::size_t>(y1)] -= perRow;
 }
 
 void SoftwareCanvas::CloseCovers() {
@@ -524,7 +529,7 @@ void SoftwareCanvas::Plan(const DrawList& list) {
     textured_.clear();
     tris_.clear();
     texelX_.clear();
-    weight_.assign(static_cast<std::size_t>((height_ + kTile - 1) / kTile), 0);
+    rowWeight_.assign(static_cast<std::size_t>(height_) + 1, 0);
 
     const std::size_t nv = list.vertices.size();
     corners_.resize(nv);
@@ -614,8 +619,14 @@ void SoftwareCanvas::Plan(const DrawList& list) {
 }
 
 void SoftwareCanvas::Paint(bool offered) {
-    std::int64_t total = 0;
-    for (const std::int64_t w : weight_) total += w;
+    // Each row's weight is what the things reaching it add; a row of tiles weighs its rows.
+    weight_.assign(static_cast<std::size_t>((height_ + kTile - 1) / kTile), 0);
+    std::int64_t row = 0, total = 0;
+    for (int y = 0; y < height_; ++y) {
+        row += rowWeight_[static_cast<std::size_t>(y)];
+        weight_[static_cast<std::size_t>(y / kTile)] += row;
+        total += row;
+    }
     // Waking the other core costs a few microseconds: worth it for a full frame, not for a
     // picture of a few sprites.
     constexpr std::int64_t kWorthSharing = 40000;

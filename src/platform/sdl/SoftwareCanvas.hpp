@@ -181,8 +181,11 @@ class SoftwareCanvas {
     std::vector<Op> ops_;
     std::vector<Textured> textured_;
     std::vector<Tri> tris_;
-    // Roughly what painting each row of tiles costs, to share the rows out evenly.
+    // Roughly what painting each row of tiles costs, to share the rows out evenly; worked out
+    // from what each thing adds to the rows it reaches from the first on (and takes away after
+    // the last).
     std::vector<std::int64_t> weight_;
+    std::vector<std::int64_t> rowWeight_;
     Band bands_[2];                            // this thread's, the other core's
     std::vector<std::pair<int, int>> strips_;  // rows [first, second), painted by either
     std::vector<std::vector<std::uint32_t>> stripCovers_;  // per strip: the covers reaching it
