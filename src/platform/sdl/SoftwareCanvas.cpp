@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -370,6 +371,7 @@ bool SoftwareCanvas::Buried(std::uint64_t at, const Corner* const* corners, int 
 // has painted everything is taken back, so a core slow to wake never holds a frame up.
 struct SoftwareCanvas::Helper {
     enum : std::uint32_t { kIdle, kOffered, kTaken, kDone };
+    static constexpr std::chrono::microseconds kWatch{2000};
     static constexpr std::uint32_t kFrames = 0x3FFFFFFF;  // a frame's number, in the top 30 bits
 
     explicit Helper(SoftwareCanvas& canvas) : thread([this, &canvas] { Work(canvas); }) {}
@@ -385,7 +387,17 @@ struct SoftwareCanvas::Helper {
         for (;;) {
             if (quit.load(std::memory_order_acquire)) return;
             if ((seen & 3) != kOffered) {
-                state.wait(seen, std::memory_order_acquire);
+                // While the game is busy frames come one after another: the next is watched for
+                // a little while before this thread sleeps (a core that sleeps may be slow to
+                // wake).
+                const auto until = std::chrono::steady_clock::now() + kWatch;
+                for (unsigned i = 1; state.load(std::memory_order_acquire) == seen; ++i) {
+                    Relax();
+                    if (i % 256 == 0 && std::chrono::steady_clock::now() > until) {
+                        state.wait(seen, std::memory_order_acquire);
+                        break;
+                    }
+                }
                 seen = state.load(std::memory_order_acquire);
                 continue;
             }
