@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/render/Camera.hpp"
+#include "engine/render/LinePieces.hpp"
 #include "engine/scene/GameObject.hpp"
 
 namespace pk {
@@ -91,9 +92,6 @@ constexpr std::size_t kPiecePoints = 32;
 // Segments of one look that bend less than this (target pixels) are drawn as one.
 constexpr float kMergeTolerance = 0.2f;
 constexpr std::size_t kMergeMax = 32;
-// A piece larger than this is laid down only around the view.
-constexpr std::size_t kClipTexels = std::size_t{1} << 20;
-constexpr int kClipMargin = 64;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The body's shades, from the colour under it.
@@ -120,43 +118,6 @@ float QuantiseHalfWidth(float r) {
     return std::max(0.5f, std::floor(r * 2.f + 0.5f) * 0.5f);
 }
 
-// Shading of a round body lit from the top left (and from the front): across the body, u runs
-// from -1 (its right edge, looking along the line) to 1 (its left edge). For a stretch whose left
-// side faces the light by c (-|L| .. |L|), the brightness at u is c u + Lz sqrt(1 - u^2), a
-// cosine around the brightest place; the tones are cut from it, so the lit strip moves smoothly
-// across the body as the line turns.
-enum Tone : std::uint8_t { kToneDark = 0, kToneBody = 1, kToneLit = 2 };
-constexpr int kToneDirs = 17;
-constexpr int kToneSteps = 64;
-constexpr float kLightSide = 0.70710678f;  // |L| in the picture's plane
-constexpr float kLightFront = 0.70710678f;
-
-struct ToneTable {
-    std::uint8_t tone[kToneDirs][kToneSteps];
-};
-
-const ToneTable& Tones() {
-    static const ToneTable table = [] {
-        ToneTable t{};
-        const float litHalfAngle = 20.f * 3.14159265f / 180.f;
-        for (int k = 0; k < kToneDirs; ++k) {
-            const float c = (2.f * static_cast<float>(k) / (kToneDirs - 1) - 1.f) * kLightSide;
-            const float peak = std::sqrt(c * c + kLightFront * kLightFront);
-            const float brightest = std::asin(c / peak);
-            for (int i = 0; i < kToneSteps; ++i) {
-                const float u = (static_cast<float>(i) + 0.5f) / kToneSteps * 2.f - 1.f;
-                const float angle = std::asin(u);
-                const float b = peak * std::cos(angle - brightest);
-                t.tone[k][i] = b < 0.25f                                     ? kToneDark
-                               : std::fabs(angle - brightest) < litHalfAngle ? kToneLit
-                                                                             : kToneBody;
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
 // The look of a stretch of line: from `from` (line units along it) to the next stretch.
 struct Span {
     float from = 0.f;
@@ -171,24 +132,10 @@ struct Span {
 };
 
 struct Piece {
-    std::shared_ptr<Image> image = std::make_shared<Image>();
-    std::shared_ptr<const Image> shown = image;  // the same, as the draw list takes it
-    int x0 = 0, y0 = 0;                          // world pixel of the image's top left texel
-    int w = 0, h = 0;  // the image's size, kept here so drawing need not look at the image
+    LinePiece laid;
     float u[2] = {0.f, 0.f}, v[2] = {0.f, 0.f};  // its texture coordinates, left/right, top/bottom
     bool dirty = true;
-    bool clipped = false;  // laid down only inside `clip`
-    int clip[4] = {0, 0, 0, 0};
     float bounds[4] = {0.f, 0.f, 0.f, 0.f};  // its points, world pixels: min x, min y, max x, max y
-};
-
-// A straight stretch to draw: one look, one owner.
-struct Stroke {
-    Vec2 a, b;
-    int span = 0;
-    bool own = false;
-    // Cut square at a (b): the line's own first (last) point, on a plain line.
-    bool squareA = false, squareB = false;
 };
 
 // Points of one look and one owner, from `start` in the list of points to the next run's start.
@@ -351,166 +298,6 @@ void LookChanges(const std::vector<Span>& a, const std::vector<Span>& b,
     }
 }
 
-// Per texel of the piece being laid down: how far its nearest stroke's body is (d^2 - r^2, d the
-// distance to the stroke, r its half-width; below 0 inside the body).
-thread_local std::vector<float> tBest;
-// The texels being laid down, copied into the piece's image when done.
-thread_local std::vector<std::uint32_t> tTexels;
-
-struct Canvas {
-    std::uint32_t* texels;
-    float* best;
-    int w, h;
-    int* rowFirst;
-    int* rowLast;
-
-    void Store(std::size_t i, std::uint32_t colour) { texels[i] = colour; }
-    void Row(int y, int x0, int x1) {
-        rowFirst[y] = std::min(rowFirst[y], x0);
-        rowLast[y] = std::max(rowLast[y], x1);
-    }
-};
-
-// Tones across a body by the square of u (kToneSteps steps from 0 to 1), for each side: the
-// shading is read without a square root.
-struct SquaredToneTable {
-    std::uint8_t tone[kToneDirs][2][kToneSteps];  // [dir][0: left (u > 0), 1: right][u^2 step]
-};
-
-const SquaredToneTable& SquaredTones() {
-    static const SquaredToneTable table = [] {
-        SquaredToneTable t{};
-        const ToneTable& plain = Tones();
-        for (int k = 0; k < kToneDirs; ++k)
-            for (int i = 0; i < kToneSteps; ++i) {
-                const float u = std::sqrt((static_cast<float>(i) + 0.5f) / kToneSteps);
-                for (int side = 0; side < 2; ++side) {
-                    const float su = side == 0 ? u : -u;
-                    const int j = std::clamp(static_cast<int>((su + 1.f) * (0.5f * kToneSteps)), 0,
-                                             kToneSteps - 1);
-                    t.tone[k][side][i] = plain.tone[k][j];
-                }
-            }
-        return t;
-    }();
-    return table;
-}
-
-// A stroke as a capsule: texels whose centre lies within r of it are body, within r + outline its
-// rim; the body shaded across when `kShaded`. A stroke that is not its piece's own claims its
-// texels without drawing them.
-template <bool kOwn, bool kShaded>
-void DrawRound(Canvas& cv, const Stroke& st, Vec2 shift, const Span& sp, float outline) {
-    const Vec2 a = st.a - shift, b = st.b - shift;
-    const float r = sp.r;
-    const float R = r + outline;
-    const float R2 = R * R, r2 = r * r;
-    const float toneScale = r2 > 0.f ? static_cast<float>(kToneSteps) / r2 : 0.f;
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len2 = dx * dx + dy * dy;
-    const float inv = len2 > 0.f ? 1.f / len2 : 0.f;
-    const float len = std::sqrt(len2);
-    // How much the stroke's left side faces the light, as a row of the tone table.
-    const float facing = len > 0.f ? 0.5f * (dy - dx) / len : 0.f;
-    const int dir = std::clamp(
-        static_cast<int>(std::lround((facing / kLightSide + 1.f) * 0.5f * (kToneDirs - 1))), 0,
-        kToneDirs - 1);
-    const auto& tones = SquaredTones().tone[dir];
-    // Square ends: nothing beyond the stroke's end there.
-    const float sLo = st.squareA ? 0.f : -kInf, sHi = st.squareB ? 1.f : kInf;
-    const int yLo = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - R)));
-    const int yHi = std::min(cv.h - 1, static_cast<int>(std::floor(std::max(a.y, b.y) + R)));
-    const float stepS = dx * inv;
-    const std::uint32_t rim = sp.rim;
-    const std::uint32_t look[3] = {sp.tone[0], sp.tone[1], sp.tone[2]};
-    for (int y = yLo; y <= yHi; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        float xl, xr;
-        if (std::fabs(dy) > 1e-6f) {
-            float s0 = (yc - R - a.y) / dy, s1 = (yc + R - a.y) / dy;
-            if (s0 > s1) std::swap(s0, s1);
-            s0 = std::max(s0, 0.f);
-            s1 = std::min(s1, 1.f);
-            if (s0 > s1) continue;
-            const float xa = a.x + s0 * dx, xb = a.x + s1 * dx;
-            xl = std::min(xa, xb) - R;
-            xr = std::max(xa, xb) + R;
-        } else {
-            if (std::fabs(a.y - yc) > R) continue;
-            xl = std::min(a.x, b.x) - R;
-            xr = std::max(a.x, b.x) + R;
-        }
-        const int xLo = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int xHi = std::min(cv.w - 1, static_cast<int>(std::floor(xr - 0.5f)));
-        if (xLo > xHi) continue;
-        const float py = yc - a.y;
-        float px = static_cast<float>(xLo) + 0.5f - a.x;
-        float sRaw = (px * dx + py * dy) * inv;
-        std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cv.w) +
-                        static_cast<std::size_t>(xLo);
-        // Without branches: a texel is taken when inside the reach and nearer than what holds
-        // it; which colour is a selection.
-        float* __restrict best = cv.best + i;
-        std::uint32_t* __restrict texel = cv.texels + i;
-        for (int x = xLo; x <= xHi; ++x, px += 1.f, sRaw += stepS, ++best, ++texel) {
-            const float s = std::clamp(sRaw, 0.f, 1.f);
-            const float qx = px - s * dx, qy = py - s * dy;
-            const float d2 = qx * qx + qy * qy;
-            const float m = d2 - r2;
-            const float held = *best;
-            const bool take = (d2 <= R2) & (m < held) & (sRaw >= sLo) & (sRaw <= sHi);
-            *best = take ? m : held;
-            std::uint32_t colour = 0;
-            if constexpr (kOwn) {
-                std::uint32_t body = look[kToneBody];
-                if constexpr (kShaded) {
-                    const int k = std::min(static_cast<int>(d2 * toneScale), kToneSteps - 1);
-                    const int side = dx * py - dy * px < 0.f ? 1 : 0;
-                    body = look[tones[side][k]];
-                }
-                colour = m > 0.f ? rim : body;
-            }
-            *texel = take ? colour : *texel;
-        }
-        if constexpr (kOwn) cv.Row(y, xLo, xHi + 1);
-    }
-}
-
-// A one-pixel stroke: one texel per step along its longer axis, and the texels of its ends.
-void DrawThin(Canvas& cv, const Stroke& st, Vec2 shift, std::uint32_t colour) {
-    const Vec2 a = st.a - shift, b = st.b - shift;
-    auto put = [&](int x, int y, float m) {
-        if (x < 0 || y < 0 || x >= cv.w || y >= cv.h) return;
-        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cv.w) +
-                              static_cast<std::size_t>(x);
-        if (!(m < cv.best[i])) return;
-        cv.best[i] = m;
-        cv.Store(i, st.own ? colour : 0);
-        if (st.own) cv.Row(y, x, x + 1);
-    };
-    put(static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), -0.25f);
-    put(static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y)), -0.25f);
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const bool alongX = std::fabs(dx) >= std::fabs(dy);
-    const float major = alongX ? dx : dy;
-    if (std::fabs(major) < 1e-6f) return;
-    const float m0 = alongX ? a.x : a.y, m1 = alongX ? b.x : b.y;
-    const float n0 = alongX ? a.y : a.x, slope = (alongX ? dy : dx) / major;
-    const int lo = static_cast<int>(std::ceil(std::min(m0, m1) - 0.5f));
-    const int hi = static_cast<int>(std::floor(std::max(m0, m1) - 0.5f));
-    for (int i = lo; i <= hi; ++i) {
-        const float c = static_cast<float>(i) + 0.5f;
-        const float n = n0 + (c - m0) * slope;
-        const int j = static_cast<int>(std::floor(n));
-        const float off = static_cast<float>(j) + 0.5f - n;  // within half a texel
-        const float m = off * off - 0.25f;
-        if (alongX)
-            put(i, j, m);
-        else
-            put(j, i, m);
-    }
-}
-
 }  // namespace
 
 struct LineRenderer::Cache {
@@ -536,10 +323,9 @@ struct LineRenderer::Cache {
 
     std::vector<Span> nextSpans;
     std::vector<std::pair<float, float>> changes;
-    std::vector<Stroke> strokes;
+    std::vector<LineStroke> strokes;
     std::vector<Vec2> verts;
     std::vector<Run> runs;
-    std::vector<int> rowFirst, rowLast;
 };
 
 void LineRenderer::Draw(DrawContext& ctx) {
@@ -755,7 +541,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
         addRange(ca, a, false);
         addRange(a, b, true);
         addRange(b, cb, false);
-        std::vector<Stroke>& strokes = c.strokes;
+        std::vector<LineStroke>& strokes = c.strokes;
         strokes.clear();
         auto straight = [&](std::size_t i, std::size_t j) {
             const Vec2 p = verts[i], d = verts[j] - p;
@@ -777,7 +563,14 @@ void LineRenderer::Draw(DrawContext& ctx) {
             for (std::size_t i = first; i < last;) {
                 std::size_t step = std::min(last - i, kMergeMax);
                 while (step > 1 && !straight(i, i + step)) step /= 2;
-                strokes.push_back(Stroke{verts[i], verts[i + step], runs[ri].span, runs[ri].own});
+                const Span& look = c.spans[static_cast<std::size_t>(runs[ri].span)];
+                LineStroke& s = strokes.emplace_back();
+                s.a = verts[i];
+                s.b = verts[i + step];
+                s.r = look.r;
+                s.rim = look.rim;
+                std::copy(look.tone, look.tone + 3, s.tone);
+                s.own = runs[ri].own;
                 i += step;
             }
         }
@@ -787,86 +580,13 @@ void LineRenderer::Draw(DrawContext& ctx) {
             if (cb == n - 1) strokes.back().squareB = true;
         }
 
-        Image& img = *piece.image;
-        float lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
-        for (const Stroke& s : strokes) {
-            const Span& sp = c.spans[static_cast<std::size_t>(s.span)];
-            if (!s.own || sp.r <= 0.f) continue;
-            const float R = sp.r + lineOutline;
-            lo[0] = std::min(lo[0], std::min(s.a.x, s.b.x) - R);
-            lo[1] = std::min(lo[1], std::min(s.a.y, s.b.y) - R);
-            hi[0] = std::max(hi[0], std::max(s.a.x, s.b.x) + R);
-            hi[1] = std::max(hi[1], std::max(s.a.y, s.b.y) + R);
-        }
-        img.width = img.height = 0;
-        img.pixels.clear();
-        img.rowSpans.clear();
-        ++img.version;
-        piece.w = piece.h = 0;
-        piece.clipped = false;
-        if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return;
-        // Whole texels around the reach of every own stroke (a pixel's centre must be inside).
-        long x0 = static_cast<long>(std::floor(lo[0])), y0 = static_cast<long>(std::floor(lo[1]));
-        long x1 = static_cast<long>(std::floor(hi[0])) + 1;
-        long y1 = static_cast<long>(std::floor(hi[1])) + 1;
-        const bool huge =
-            x1 - x0 > 8192 || y1 - y0 > 8192 ||
-            static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) > kClipTexels;
-        if (huge) {
-            piece.clipped = true;
-            piece.clip[0] = view[0] - kClipMargin;
-            piece.clip[1] = view[1] - kClipMargin;
-            piece.clip[2] = view[2] + kClipMargin;
-            piece.clip[3] = view[3] + kClipMargin;
-            x0 = std::max<long>(x0, piece.clip[0]);
-            y0 = std::max<long>(y0, piece.clip[1]);
-            x1 = std::min<long>(x1, piece.clip[2]);
-            y1 = std::min<long>(y1, piece.clip[3]);
-            if (x0 >= x1 || y0 >= y1) return;
-        }
-        const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-        img.width = w;
-        img.height = h;
-        piece.w = w;
-        piece.h = h;
-        piece.u[0] = TexelCoord(0, w);
-        piece.u[1] = TexelCoord(w, w);
-        piece.v[0] = TexelCoord(0, h);
-        piece.v[1] = TexelCoord(h, h);
-        const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-        tTexels.assign(texels, 0);
-        tBest.assign(texels, kInf);
-        c.rowFirst.assign(static_cast<std::size_t>(h), w);
-        c.rowLast.assign(static_cast<std::size_t>(h), 0);
-        piece.x0 = static_cast<int>(x0);
-        piece.y0 = static_cast<int>(y0);
-        Canvas cv{tTexels.data(), tBest.data(), w, h, c.rowFirst.data(), c.rowLast.data()};
-        const Vec2 shift{static_cast<float>(x0), static_cast<float>(y0)};
-        for (const Stroke& s : strokes) {
-            const Span& sp = c.spans[static_cast<std::size_t>(s.span)];
-            if (sp.r <= 0.f) continue;
-            if (!shaded && sp.r <= 0.5f)
-                DrawThin(cv, s, shift, sp.tone[kToneBody]);
-            else if (!s.own)
-                DrawRound<false, false>(cv, s, shift, sp, lineOutline);
-            else if (shaded)
-                DrawRound<true, true>(cv, s, shift, sp, lineOutline);
-            else
-                DrawRound<true, false>(cv, s, shift, sp, lineOutline);
-        }
-        img.pixels.resize(texels * 4);
-        std::memcpy(img.pixels.data(), tTexels.data(), texels * 4);
-        // Each row's span trimmed to the texels that hold anything: the rest costs nothing to
-        // draw.
-        img.rowSpans.resize(static_cast<std::size_t>(h) * 2);
-        for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
-            const std::uint32_t* row = tTexels.data() + y * static_cast<std::size_t>(w);
-            int first = std::min(c.rowFirst[y], w), last = std::max(c.rowLast[y], 0);
-            while (first < last && row[first] == 0) ++first;
-            while (last > first && row[last - 1] == 0) --last;
-            img.rowSpans[2 * y] = static_cast<std::uint16_t>(first);
-            img.rowSpans[2 * y + 1] = static_cast<std::uint16_t>(last);
-        }
+        const LineLaying how{lineOutline, {view[0], view[1], view[2], view[3]}};
+        if (!LayLinePiece(piece.laid, strokes, how)) return false;
+        piece.u[0] = TexelCoord(0, piece.laid.w);
+        piece.u[1] = TexelCoord(piece.laid.w, piece.laid.w);
+        piece.v[0] = TexelCoord(0, piece.laid.h);
+        piece.v[1] = TexelCoord(piece.laid.h, piece.laid.h);
+        return true;
     };
 
     thread_local std::vector<Vertex> quadCorners;
@@ -881,22 +601,22 @@ void LineRenderer::Draw(DrawContext& ctx) {
             bd[3] + reachPx < static_cast<float>(view[1]) ||
             bd[1] - reachPx > static_cast<float>(view[3]))
             continue;
-        if (piece.clipped && (view[0] < piece.clip[0] || view[1] < piece.clip[1] ||
-                              view[2] > piece.clip[2] || view[3] > piece.clip[3]))
+        const LinePiece& laid = piece.laid;
+        if (laid.clipped && (view[0] < laid.clip[0] || view[1] < laid.clip[1] ||
+                             view[2] > laid.clip[2] || view[3] > laid.clip[3]))
             piece.dirty = true;
         ++counts_.drawn;
         if (piece.dirty) {
-            ++counts_.redrawn;
             piece.dirty = false;
-            layDown(piece, p, view);
+            if (layDown(piece, p, view)) ++counts_.redrawn;
         }
-        if (piece.w <= 0 || piece.h <= 0) continue;
-        const int tx0 = piece.x0 + ox, ty0 = piece.y0 + oy;
+        if (laid.w <= 0 || laid.h <= 0) continue;
+        const int tx0 = laid.x0 + ox, ty0 = laid.y0 + oy;
         // Laid down round the view but wholly outside the picture: nothing of it shows.
-        if (tx0 >= ref.x || ty0 >= ref.y || tx0 + piece.w <= 0 || ty0 + piece.h <= 0) continue;
+        if (tx0 >= ref.x || ty0 >= ref.y || tx0 + laid.w <= 0 || ty0 + laid.h <= 0) continue;
         const float x0 = static_cast<float>(tx0), y0 = static_cast<float>(ty0);
-        const float x1 = x0 + static_cast<float>(piece.w);
-        const float y1 = y0 + static_cast<float>(piece.h);
+        const float x1 = x0 + static_cast<float>(laid.w);
+        const float y1 = y0 + static_cast<float>(laid.h);
         const float u0 = piece.u[0], u1 = piece.u[1], v0 = piece.v[0], v1 = piece.v[1];
         const Color white = Color::White();
         const Vertex q[4] = {{{x0, y1}, white, {u0, v1}},
@@ -904,11 +624,11 @@ void LineRenderer::Draw(DrawContext& ctx) {
                              {{x1, y0}, white, {u1, v0}},
                              {{x1, y1}, white, {u1, v1}}};
         if (material.shader) {
-            Submit(ctx, piece.shown, q, 4, kQuadTris, 6);
+            Submit(ctx, laid.shown, q, 4, kQuadTris, 6);
             continue;
         }
         quadCorners.insert(quadCorners.end(), q, q + 4);
-        quadTextures.push_back(&piece.shown);
+        quadTextures.push_back(&laid.shown);
     }
     // The pieces go into the draw list together.
     ctx.out.AddQuads(quadTextures.data(), quadCorners.data(), quadTextures.size());
