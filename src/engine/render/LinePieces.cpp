@@ -105,8 +105,10 @@ thread_local std::vector<int> tFrom, tTo, tDrawnFrom, tDrawnTo;
 thread_local std::vector<std::uint16_t> tSpans;
 
 // Eight texels at a time (on a desktop processor that has them, with its wider vector
-// instructions; the arithmetic is the same either way).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// instructions; the arithmetic is the same either way). Not under the thread checker, whose
+// start-up cannot run the chooser.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define PELKIRA_LINE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define PELKIRA_LINE_VECTORS
