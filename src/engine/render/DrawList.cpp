@@ -6,8 +6,8 @@ void DrawList::Clear() {
     displayOffset = {};
     vertices.clear();
     indices.clear();
-    kept_.resize(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) kept_[i] = std::move(commands[i].texture);
+    // This frame's commands are kept; those kept a frame ago that nothing took over go now.
+    kept_.swap(commands);
     commands.clear();
     passes.clear();
     frameEffects.clear();
@@ -18,17 +18,24 @@ bool DrawList::Extends(const std::shared_ptr<const Image>& texture) const {
            (passes.empty() || passes.back().firstCommand < commands.size());
 }
 
-void DrawList::Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex) {
-    if (Extends(texture)) return;
-    DrawCommand c;
+DrawCommand& DrawList::Open(const std::shared_ptr<const Image>& texture, std::size_t firstIndex) {
     const std::size_t k = commands.size();
-    if (k < kept_.size() && kept_[k] == texture && !kept_[k].owner_before(texture) &&
-        !texture.owner_before(kept_[k]))
-        c.texture = std::move(kept_[k]);
-    else
+    DrawCommand& c = commands.emplace_back();
+    if (k < kept_.size()) {
+        std::shared_ptr<const Image>& old = kept_[k].texture;
+        if (old == texture && !old.owner_before(texture) && !texture.owner_before(old))
+            c.texture = std::move(old);
+        else
+            c.texture = texture;
+    } else {
         c.texture = texture;
+    }
     c.firstIndex = static_cast<std::uint32_t>(firstIndex);
-    commands.push_back(std::move(c));
+    return c;
+}
+
+void DrawList::Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex) {
+    if (!Extends(texture)) Open(texture, firstIndex);
 }
 
 void DrawList::AddTriangles(const std::shared_ptr<const Image>& texture, const Vertex* verts,
@@ -60,6 +67,8 @@ void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, con
     vertices.insert(vertices.end(), corners, corners + 4 * count);
     indices.resize(i0 + 6 * count);
     int* out = indices.data() + i0;
+    // The command the quads go on in (none: a new one is opened for the first).
+    DrawCommand* open = Extends(*textures[0]) ? &commands.back() : nullptr;
     for (std::size_t k = 0; k < count; ++k, out += 6) {
         const int base = static_cast<int>(v0 + 4 * k);
         out[0] = base + 1;
@@ -68,8 +77,9 @@ void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, con
         out[3] = base + 1;
         out[4] = base + 3;
         out[5] = base;
-        Into(*textures[k], i0 + 6 * k);
-        commands.back().indexCount += 6;
+        // A command opened here is in the last pass, so only its texture decides.
+        if (!open || open->texture != *textures[k]) open = &Open(*textures[k], i0 + 6 * k);
+        open->indexCount += 6;
     }
 }
 

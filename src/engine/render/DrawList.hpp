@@ -77,12 +77,14 @@ struct DrawList {
     // The last command, or a new one with this texture starting at `firstIndex` when the last
     // cannot take it.
     void Into(const std::shared_ptr<const Image>& texture, std::size_t firstIndex);
+    // A new command with this texture starting at `firstIndex`.
+    DrawCommand& Open(const std::shared_ptr<const Image>& texture, std::size_t firstIndex);
 
-    // The textures of the last frame's commands, in order, kept over Clear: a command drawing the
-    // texture its place drew last frame takes that share over instead of making one, so a frame
-    // of thousands of commands counts no owners up and down (each such count is an atomic
-    // operation). Whatever no command took over is let go at the next Clear.
-    std::vector<std::shared_ptr<const Image>> kept_;
+    // The last frame's commands, kept over Clear: a command drawing the texture its place drew
+    // last frame takes that share over instead of making one, so a frame of thousands of
+    // commands counts no owners up and down (each such count is an atomic operation). Whatever
+    // no command took over is let go at the next Clear.
+    std::vector<DrawCommand> kept_;
 };
 
 }  // namespace pk

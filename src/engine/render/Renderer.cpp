@@ -91,10 +91,10 @@ void Renderer::CollectDrawn(const Scene& scene, std::vector<Drawn>& out, bool wi
     places.clear();
     for (std::size_t i = 0; i < reg.all.size(); ++i) {
         Renderer* r = reg.all[i];
+        // The renderer's own flags first: most of those passed by are not live.
+        if (!r->isActiveAndEnabled() || (withoutEmpty && r->DrawsNothing())) continue;
         GameObject* go = r->gameObject();
-        if (!go || &go->scene() != &scene || !r->isActiveAndEnabled() ||
-            (withoutEmpty && r->DrawsNothing()))
-            continue;
+        if (!go || &go->scene() != &scene) continue;
         places.push_back(i);
         // The world matrix is worked out once per renderer and frame (it walks the parents);
         // its z is the renderer's depth.
