@@ -178,33 +178,60 @@ PELKIRA_LINE_VECTORS void DrawRound(Canvas& cv, const LineStroke& st, Vec2 shift
     const std::uint32_t look[3] = {st.tone[0], st.tone[1], st.tone[2]};
     const std::uint32_t litLook[3] = {look[lit.tone[0]], look[lit.tone[1]], look[lit.tone[2]]};
     const std::uint32_t dimLook[3] = {look[dim.tone[0]], look[dim.tone[1]], look[dim.tone[2]]};
-    for (int y = yLo; y <= yHi; ++y) {
-        const int laidFrom = cv.from[y], laidTo = cv.to[y];
-        if (laidFrom >= laidTo) continue;
-        const float yc = static_cast<float>(y) + 0.5f;
-        float xl, xr;
-        if (std::fabs(dy) > 1e-6f) {
-            float s0 = (yc - R - a.y) / dy, s1 = (yc + R - a.y) / dy;
-            if (s0 > s1) std::swap(s0, s1);
-            s0 = std::max(s0, 0.f);
-            s1 = std::min(s1, 1.f);
-            if (s0 > s1) continue;
-            const float xa = a.x + s0 * dx, xb = a.x + s1 * dx;
-            xl = std::min(xa, xb) - R;
-            xr = std::max(xa, xb) + R;
-        } else {
-            if (std::fabs(a.y - yc) > R) continue;
-            xl = std::min(a.x, b.x) - R;
-            xr = std::max(a.x, b.x) + R;
+    const bool steep = std::fabs(dy) > 1e-6f;
+    // Where each row's reach begins and ends, worked out for several rows at once (the same
+    // arithmetic as one row at a time): its first and last texel, the first's centre and place
+    // along the stroke.
+    int rowLo[kLaneCount], rowHi[kLaneCount], rowIn[kLaneCount];
+    float rowPx[kLaneCount], rowS[kLaneCount], rowPy[kLaneCount];
+    for (int y = yLo, lane = kLaneCount; y <= yHi; ++y, ++lane) {
+        if (lane == kLaneCount) {
+            lane = 0;
+            const F4 yc = __builtin_convertvector(kLanes + y, F4) + 0.5f;
+            F4 xl, xr;
+            I4 in;
+            if (steep) {
+                const F4 t0 = (yc - R - a.y) / dy, t1 = (yc + R - a.y) / dy;
+                const I4 swap = t0 > t1;
+                F4 s0 = swap ? t1 : t0, s1 = swap ? t0 : t1;
+                s0 = s0 < 0.f ? F4{} : s0;
+                s1 = 1.f < s1 ? F4{} + 1.f : s1;
+                in = s0 <= s1;
+                const F4 xa = a.x + s0 * dx, xb = a.x + s1 * dx;
+                xl = (xb < xa ? xb : xa) - R;
+                xr = (xa < xb ? xb : xa) + R;
+            } else {
+                const F4 off = a.y - yc;
+                in = (off < 0.f ? -off : off) <= R;
+                xl = F4{} + (std::min(a.x, b.x) - R);
+                xr = F4{} + (std::max(a.x, b.x) + R);
+            }
+            // Whole texels: the first whose centre is at or past xl, the last at or before xr.
+            const F4 cl = xl - 0.5f, cr = xr - 0.5f;
+            I4 lo = __builtin_convertvector(cl, I4), hi = __builtin_convertvector(cr, I4);
+            lo -= __builtin_convertvector(lo, F4) < cl;  // up to the whole number above
+            hi += cr < __builtin_convertvector(hi, F4);  // down to the whole number below
+            lo = lo < 0 ? I4{} : lo;
+            hi = hi > cv.w - 1 ? I4{} + (cv.w - 1) : hi;
+            const F4 py = yc - a.y;
+            const F4 px = __builtin_convertvector(lo, F4) + 0.5f - a.x;
+            const F4 s = (px * dx + py * dy) * inv;
+            std::memcpy(rowLo, &lo, sizeof lo);
+            std::memcpy(rowHi, &hi, sizeof hi);
+            std::memcpy(rowIn, &in, sizeof in);
+            std::memcpy(rowPx, &px, sizeof px);
+            std::memcpy(rowS, &s, sizeof s);
+            std::memcpy(rowPy, &py, sizeof py);
         }
-        const int xLo = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int xHi = std::min(cv.w - 1, static_cast<int>(std::floor(xr - 0.5f)));
+        const int laidFrom = cv.from[y], laidTo = cv.to[y];
+        if (laidFrom >= laidTo || !rowIn[lane]) continue;
+        const int xLo = rowLo[lane], xHi = rowHi[lane];
         const int first = std::max(xLo, laidFrom), last = std::min(xHi, laidTo - 1);
         if (first > last) continue;
-        const float py = yc - a.y;
+        const float py = rowPy[lane];
         const float dxpy = dx * py;
-        float px = static_cast<float>(xLo) + 0.5f - a.x;
-        float sRaw = (px * dx + py * dy) * inv;
+        float px = rowPx[lane];
+        float sRaw = rowS[lane];
         for (int x = xLo; x < first; ++x) px += 1.f, sRaw += stepS;
         const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(cv.w) +
                               static_cast<std::size_t>(first);
@@ -300,7 +327,7 @@ bool Thin(const LineStroke& s, float outline) {
 void MarkReach(const LineStroke& s, float outline, int x0, int y0, int w, int h, int* from,
                int* to) {
     if (s.r <= 0.f) return;
-    const float R = (Thin(s, outline) ? 1.f : s.r + outline) + 2.f;
+    const float R = (Thin(s, outline) ? 1.f : s.r + outline) + 1.f;
     const float lx = std::min(s.a.x, s.b.x) - static_cast<float>(x0) - R;
     const float hx = std::max(s.a.x, s.b.x) - static_cast<float>(x0) + R;
     const float ly = std::min(s.a.y, s.b.y) - static_cast<float>(y0) - R;
