@@ -2,6 +2,20 @@
 
 namespace pk {
 
+namespace {
+// The two triangles of the quad whose corners start at `base`: they share the tl-br diagonal,
+// starting at the top left, as the software renderer copies an axis-aligned pair as a
+// rectangle, pixel for pixel (other orders come out resampled).
+inline void QuadIndices(int* out, int base) {
+    out[0] = base + 1;
+    out[1] = base + 2;
+    out[2] = base + 3;
+    out[3] = base + 1;
+    out[4] = base + 3;
+    out[5] = base;
+}
+}  // namespace
+
 void DrawList::Clear() {
     displayOffset = {};
     vertices.clear();
@@ -53,15 +67,20 @@ void DrawList::AddQuad(const std::shared_ptr<const Image>& texture, const Vertex
 }
 
 void DrawList::AddQuadFrom(const std::shared_ptr<const Image>& texture, const Vertex* corners) {
-    const std::shared_ptr<const Image>* one = &texture;
-    AddQuads(&one, corners, 1);
+    // A sprite's or a letter's quad: hundreds a frame, so without the loop of AddQuads.
+    const std::size_t i0 = indices.size();
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), corners, corners + 4);
+    int tri[6];
+    QuadIndices(tri, base);
+    indices.insert(indices.end(), tri, tri + 6);
+    DrawCommand& c = Extends(texture) ? commands.back() : Open(texture, i0);
+    c.indexCount += 6;
 }
 
 void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, const Vertex* corners,
                         std::size_t count) {
-    // Two triangles sharing the tl-br diagonal, starting at the top left: the software renderer
-    // copies an axis-aligned pair in this order as a rectangle, pixel for pixel (other orders
-    // come out resampled). Most of a frame is quads: written straight in.
+    // Most of a frame is quads: written straight in.
     if (count == 0) return;
     const std::size_t v0 = vertices.size(), i0 = indices.size();
     vertices.insert(vertices.end(), corners, corners + 4 * count);
@@ -70,13 +89,7 @@ void DrawList::AddQuads(const std::shared_ptr<const Image>* const* textures, con
     // The command the quads go on in (none: a new one is opened for the first).
     DrawCommand* open = Extends(*textures[0]) ? &commands.back() : nullptr;
     for (std::size_t k = 0; k < count; ++k, out += 6) {
-        const int base = static_cast<int>(v0 + 4 * k);
-        out[0] = base + 1;
-        out[1] = base + 2;
-        out[2] = base + 3;
-        out[3] = base + 1;
-        out[4] = base + 3;
-        out[5] = base;
+        QuadIndices(out, static_cast<int>(v0 + 4 * k));
         // A command opened here is in the last pass, so only its texture decides.
         if (!open || open->texture != *textures[k]) open = &Open(*textures[k], i0 + 6 * k);
         open->indexCount += 6;

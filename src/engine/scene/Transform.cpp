@@ -13,19 +13,6 @@ void Affine2D::CosSin(float degrees, float& cs, float& sn) {
     sn = static_cast<float>(std::sin(rad));
 }
 
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-    Affine2D m;
-    m.a = a * o.a + c * o.b;
-    m.b = b * o.a + d * o.b;
-    m.c = a * o.c + c * o.d;
-    m.d = b * o.c + d * o.d;
-    m.tx = a * o.tx + c * o.ty + tx;
-    m.ty = b * o.tx + d * o.ty + ty;
-    m.sz = sz * o.sz;
-    m.tz = sz * o.tz + tz;
-    return m;
-}
-
 Affine2D Affine2D::Inverse() const {
     float det = a * d - b * c;
     Affine2D m;

@@ -29,7 +29,18 @@ struct Affine2D {
     }
     // The cosine and sine of a turn in degrees, as TRS takes them.
     static void CosSin(float degrees, float& cs, float& sn);
-    Affine2D operator*(const Affine2D& o) const;
+    Affine2D operator*(const Affine2D& o) const {
+        Affine2D m;
+        m.a = a * o.a + c * o.b;
+        m.b = b * o.a + d * o.b;
+        m.c = a * o.c + c * o.d;
+        m.d = b * o.c + d * o.d;
+        m.tx = a * o.tx + c * o.ty + tx;
+        m.ty = b * o.tx + d * o.ty + ty;
+        m.sz = sz * o.sz;
+        m.tz = sz * o.tz + tz;
+        return m;
+    }
     Vec3 Apply(Vec3 p) const {
         return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz};
     }

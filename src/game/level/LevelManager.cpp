@@ -44,16 +44,17 @@ StateSection levelSection{"level", LevelSection};
 }  // namespace
 
 ObstacleManager* LevelManager::GetObstacleManager(Vec3 pos) const {
-    ObstacleManager* found = nullptr;
-    for (const Ref<LevelSlice>& s : levelSlices) {
-        LevelSlice* slice = s.get();
+    // The last slice in the list whose top is above the point: looked for from the end (every
+    // growing root asks each frame, and the level has twenty slices or more).
+    for (auto it = levelSlices.rbegin(); it != levelSlices.rend(); ++it) {
+        LevelSlice* slice = it->get();
         if (!slice || !slice->obstacleManager) continue;
         // Slices sit under the spawner at the scene origin: their offset is their height.
         const float offset = slice->transform().localPosition.y;
         if (pos.y <= offset + slice->obstacleManager->levelBounds.top)
-            found = slice->obstacleManager;
+            return slice->obstacleManager;
     }
-    return found;
+    return nullptr;
 }
 
 LevelManager::Lookup LevelManager::Find(Vec3 pos) const {

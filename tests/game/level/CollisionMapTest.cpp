@@ -205,6 +205,8 @@ TEST_F(CollisionMap, MineralLevelCountsOneMoreInATransitionsLowerHalf) {
     EXPECT_EQ(level->GetMineralLevel({0.f, -30.f, 0.f}), 3);  // below the level: the last slice
     EXPECT_EQ(level->GetObstacleManager({0.f, 1.f, 0.f}), nullptr);
     EXPECT_EQ(level->GetObstacleManager({0.f, -3.f, 0.f}), transition);
+    EXPECT_EQ(level->GetObstacleManager({0.f, -1.f, 0.f}), plain);
+    EXPECT_EQ(level->GetObstacleManager({0.f, -30.f, 0.f}), transition);
 }
 
 TEST_F(CollisionMap, EmptySpaceIsPlainSoilEvenInAFullSlice) {
