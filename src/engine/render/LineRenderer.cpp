@@ -427,9 +427,17 @@ void LineRenderer::Draw(DrawContext& ctx) {
     if (lookMoved) {
         std::size_t i = 0, j = 0;
         float atW = 0.f, atC = 0.f;
+        // Each colour's shades made once, whatever widths it is drawn at.
+        std::size_t shadesOf = static_cast<std::size_t>(-1);
+        Span shades;
         for (;;) {
-            Span s = MakeSpan(std::max(atW, atC), c.widthSteps[i].second, c.colourSteps[j].second,
-                              shaded);
+            if (shadesOf != j) {
+                shadesOf = j;
+                shades = MakeSpan(0.f, 0.f, c.colourSteps[j].second, shaded);
+            }
+            Span s = shades;
+            s.from = std::max(atW, atC);
+            s.r = c.widthSteps[i].second;
             if (!spans.empty() && spans.back().from >= s.from) spans.pop_back();
             if (spans.empty() || !spans.back().SameLook(s)) spans.push_back(s);
             const float nextW =
