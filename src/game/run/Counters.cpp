@@ -1,5 +1,6 @@
 #include "game/run/Counters.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -36,7 +37,16 @@ std::string ScoreCounter::Text(float v, Color offColor) {
 }
 
 void ScoreCounter::Set(float v) {
-    if (text) text->text = Text(v, offColor);
+    if (!text) return;
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    if (!hasMade_ || bits != madeBits_ || !(offColor == madeColor_)) {
+        made_ = Text(v, offColor);
+        madeBits_ = bits;
+        madeColor_ = offColor;
+        hasMade_ = true;
+    }
+    // Whatever wrote over the label since is written over again, as ever.
+    if (text->text != made_) text->text = made_;
 }
 
 void ScoreCounter::Update() {

@@ -27,6 +27,14 @@ class ScoreCounter : public Component {
 
   protected:
     void Update() override;
+
+  private:
+    // The text last made and what it was made from: the score is set every frame and mostly
+    // stays the same, so its text is made again only when the score or the colour changed.
+    std::string made_;
+    std::uint32_t madeBits_ = 0;  // the score's bits: -0 and 0 may read differently
+    Color madeColor_;
+    bool hasMade_ = false;
 };
 
 // The run's points in six digits, the leading zeros dim (all six when there are none).
