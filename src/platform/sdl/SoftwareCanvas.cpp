@@ -84,9 +84,11 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 #define PELKIRA_WIDE_VECTORS
 #endif
 
-// Four pixels' bytes, and the same widened to sixteen bits a channel.
+// Four pixels' bytes, and the same widened to sixteen bits a channel; and eight pixels'.
 using Bytes = std::uint8_t __attribute__((vector_size(16)));
 using Lanes = std::uint16_t __attribute__((vector_size(32)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(32)));
+using Lanes8 = std::uint16_t __attribute__((vector_size(64)));
 
 // `n` texels copied as they are. Most runs of a root's pixels in a row are a few long, for
 // which a library call costs more than the copy.
@@ -975,23 +977,35 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
         return;
     }
     // One colour over many pixels (a veil over the picture): its share worked out once, and
-    // four pixels blended at a time, each channel as Blend does it.
+    // eight pixels blended at a time, each channel as Blend does it.
     const std::uint32_t ia = 255 - a;
     const std::uint32_t rb = (color & 0x00FF00FFu) * a;
     const std::uint32_t ga = (((color >> 8) & 0xFFu) | 0x00FF0000u) * a;
-    Lanes share, keep;
-    for (int i = 0; i < 16; ++i) {
+    Lanes8 share, keep;
+    for (int i = 0; i < 32; ++i) {
         const std::uint32_t channel = i % 4 == 3 ? 255u : (color >> (8 * (i % 4))) & 0xFFu;
         share[i] = static_cast<std::uint16_t>(channel * a);
         keep[i] = static_cast<std::uint16_t>(ia);
     }
+    Lanes share4, keep4;
+    for (int i = 0; i < 16; ++i) {
+        share4[i] = share[i];
+        keep4[i] = keep[i];
+    }
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         int x = x0;
+        for (; x + 8 <= x1; x += 8) {
+            Bytes8 d;
+            std::memcpy(&d, row + x, 32);
+            const Lanes8 v = share + __builtin_convertvector(d, Lanes8) * keep;
+            const Bytes8 out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes8);
+            std::memcpy(row + x, &out, 32);
+        }
         for (; x + 4 <= x1; x += 4) {
             Bytes d;
             std::memcpy(&d, row + x, 16);
-            const Lanes v = share + __builtin_convertvector(d, Lanes) * keep;
+            const Lanes v = share4 + __builtin_convertvector(d, Lanes) * keep4;
             const Bytes out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes);
             std::memcpy(row + x, &out, 16);
         }
