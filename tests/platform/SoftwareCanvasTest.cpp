@@ -305,6 +305,21 @@ TEST(SoftwareCanvas, TurnedSpritesKeepTheirTexelsAndColoursBlendAcross) {
     }
 }
 
+// An opaque picture whose colours change across it, as soil's do: red by column, green by row
+// (`greenStep` a row), blue `blue`.
+std::shared_ptr<Image> Gradient(int w, int h, int greenStep, std::uint8_t blue) {
+    auto img = std::make_shared<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img->At(x, y);
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(greenStep * y);
+            p[2] = blue;
+            p[3] = 255;
+        }
+    return img;
+}
+
 // A piece the way root bodies are laid down: a slanting band of opaque texels in colours of its
 // own, with holes, in an image otherwise empty; its row spans filled in when asked.
 std::shared_ptr<Image> Piece(int w, int h, std::mt19937& rng, bool spans) {
@@ -420,15 +435,7 @@ TEST(SoftwareCanvas, PiledUpOpaqueThingsShowWhatLiesOnTop) {
 // order gives, also where a rectangle only partly hides a thing, and where opaque bands across
 // the whole width hide the camera's clear.
 TEST(SoftwareCanvas, WhatALargeOpaqueRectangleHidesIsAsIfPainted) {
-    auto soil = std::make_shared<Image>(200, 80);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 200; ++x) {
-            std::uint8_t* p = soil->At(x, y);
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(3 * y);
-            p[2] = 70;
-            p[3] = 255;
-        }
+    auto soil = Gradient(200, 80, 3, 70);
     auto holed = std::make_shared<Image>(*soil);
     holed->At(100, 40)[3] = 0;  // one texel short of solid: hides nothing wholesale
     std::mt19937 rng(99);
@@ -478,15 +485,7 @@ TEST(SoftwareCanvas, ThePictureIsTheSameHoweverItsRowsAreShared) {
     std::vector<std::pair<int, int>> at;
     for (std::size_t i = 0; i < pieces.size(); ++i) at.push_back({px(rng), py(rng)});
     auto sheet = Sheet();
-    auto soil = std::make_shared<Image>(200, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 200; ++x) {
-            std::uint8_t* p = soil->At(x, y);
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(4 * y);
-            p[2] = 40;
-            p[3] = 255;
-        }
+    auto soil = Gradient(200, 60, 4, 40);
     auto build = [&](bool secondCamera) {
         DrawList list = EmptyList(Color{0.1f, 0.2f, 0.3f, 1.f});
         list.targetWidth = 200;

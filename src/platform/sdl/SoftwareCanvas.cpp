@@ -987,11 +987,6 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
         share[i] = static_cast<std::uint16_t>(channel * a);
         keep[i] = static_cast<std::uint16_t>(ia);
     }
-    Lanes share4, keep4;
-    for (int i = 0; i < 16; ++i) {
-        share4[i] = share[i];
-        keep4[i] = keep[i];
-    }
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         int x = x0;
@@ -1001,13 +996,6 @@ void SoftwareCanvas::FillRect(int x0, int y0, int x1, int y1, std::uint32_t colo
             const Lanes8 v = share + __builtin_convertvector(d, Lanes8) * keep;
             const Bytes8 out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes8);
             std::memcpy(row + x, &out, 32);
-        }
-        for (; x + 4 <= x1; x += 4) {
-            Bytes d;
-            std::memcpy(&d, row + x, 16);
-            const Lanes v = share4 + __builtin_convertvector(d, Lanes) * keep4;
-            const Bytes out = __builtin_convertvector((v + 1 + (v >> 8)) >> 8, Bytes);
-            std::memcpy(row + x, &out, 16);
         }
         for (; x < x1; ++x) {
             const std::uint32_t d = row[x];
