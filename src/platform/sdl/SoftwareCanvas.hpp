@@ -145,7 +145,6 @@ class SoftwareCanvas {
     void SortCovers();
     void Weigh(int y0, int y1, std::int64_t perRow);
     void Resize(int w, int h);
-    void Fill(std::uint32_t rgba);
     // `probe`: only says what the rectangle is, drawing nothing.
     RectKind TryRect(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
                      const std::shared_ptr<const Image>& texture, Cover& cover, bool probe = false);
